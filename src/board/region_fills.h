@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+// Breadth-first region fills over an int-per-cell board (0 = free, anything else blocks).
+// Each keeps its queue in locals, so both search threads may call them at once.
+
+// Clears dist over cell_count, then writes 1 on start, +1 per step; returns cells entered.
+int32_t distance_fill(const int32_t* blocked, int32_t* dist, int32_t start);
+
+// Marks start and every cell reached through unmarked free cells; returns the smallest
+// index among them (the zone). Does not clear mark.
+int32_t zone_fill(const int32_t* blocked, int32_t* mark, int32_t start);
+
+// Writes value on start and every free cell of work_board reachable through cells whose
+// label is still 0.
+void label_fill(int32_t* label, int32_t start, int32_t value);
+
+// 0 the box can move; 1 frozen with a box off a goal; 2 frozen, every box seen on a goal.
+// The board is changed while it runs and restored on return.
+int32_t freeze_test(int32_t* board, int32_t box);
+
+// 0 or 1 (frozen); raises frozen_off_goal when it meets a frozen box off a goal.
+int32_t freeze_test_flagged(int32_t* board, int32_t box);
+extern int32_t frozen_off_goal;

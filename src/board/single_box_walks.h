@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+constexpr int32_t WALK_ENTRIES = 10000;
+
+// Target list written by the generators (analysis and thread A only).
+extern int32_t pull_target_count;
+extern int32_t pull_target_cell[WALK_ENTRIES];
+extern int32_t pull_target_player[WALK_ENTRIES];
+extern int32_t pull_target_sides[WALK_ENTRIES];
+extern int32_t push_sides_used;
+
+// Every cell one box can reach by pulls / pushes, the other boxes standing still.
+int32_t generate_pulls(int32_t* board, int32_t* sides, int32_t box, int32_t player);
+int32_t generate_pushes(int32_t* board, int32_t* sides, int32_t box, int32_t player);
+
+// Closures: cells[k] = box cell, from[k] = player's cell after the move; 0 when the player
+// reaches no side of the box. Side bits of each entry are kept in thread_local scratch.
+int32_t push_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
+                     int32_t* cells, int32_t* from);
+int32_t push_closure_work(int32_t* sides, int32_t box, int32_t player, int32_t* cells,
+                          int32_t* from);
+int32_t pull_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
+                     int32_t* cells, int32_t* from);
+int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player);

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+constexpr int32_t MAX_SOLUTION_LETTERS = 150000;
+
+// Index d: walk letter of direction d; 4 + d: its push letter ("urdlURDL").
+extern const char* const move_letters[8];
+
+// The move string, at most MAX_SOLUTION_LETTERS letters and a NUL.
+extern char solution_text[MAX_SOLUTION_LETTERS + 1];
+
+// 1 when solution_text, replayed on the level as read, ends with every box on a goal.
+int32_t replay_check();

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+#include "board/board_model.h"
+
+// Thread B's copies of the level analysis, made by the driver before the threads start;
+// from then on only thread B touches them.
+extern int32_t work_board[MAX_CELLS];
+extern int32_t pull_start_mask[MAX_CELLS];
+extern int32_t push_goal_mask[MAX_CELLS];
+extern int32_t reverse_box_count;
+extern int32_t goal_list[MAX_BOXES];
+extern int32_t box_list[MAX_BOXES];
+extern int32_t start_box_list[MAX_BOXES];
+extern int32_t room_mode;

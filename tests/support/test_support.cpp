@@ -1,0 +1,79 @@
+#include "support/test_support.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "board/board_model.h"
+
+int load_level(const std::string& text) {
+  std::memset(level_text, 0, sizeof level_text);
+  std::memcpy(level_text, text.data(), std::min<size_t>(text.size(), LEVEL_TEXT_BYTES));
+  level_status = read_level();
+  return level_status;
+}
+
+bool independent_replay(const std::string& level, const std::string& moves) {
+  // Take the first block of lines that look like board rows.
+  std::vector<std::string> rows;
+  std::istringstream in(level);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    bool is_row = line.find('#') != std::string::npos &&
+                  line.find_first_not_of(" -_.$*@+#") == std::string::npos;
+    if (is_row) {
+      rows.push_back(line);
+    } else if (!rows.empty()) {
+      break;
+    }
+  }
+  if (rows.empty()) return false;
+  size_t width = 0;
+  for (auto& r : rows) width = std::max(width, r.size());
+  for (auto& r : rows) r.resize(width, ' ');
+  int py = -1, px = -1;
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < width; ++x)
+      if (rows[y][x] == '@' || rows[y][x] == '+') { py = int(y); px = int(x); }
+  if (py < 0) return false;
+  auto at = [&](int y, int x) -> char {
+    if (y < 0 || x < 0 || y >= int(rows.size()) || x >= int(width)) return '#';
+    return rows[y][x];
+  };
+  auto is_box = [](char c) { return c == '$' || c == '*'; };
+  auto is_goal = [](char c) { return c == '.' || c == '*' || c == '+'; };
+  auto put = [&](int y, int x, bool box, bool player) {
+    bool goal = is_goal(rows[y][x]);
+    rows[y][x] = box ? (goal ? '*' : '$') : player ? (goal ? '+' : '@') : (goal ? '.' : ' ');
+  };
+  for (char m : moves) {
+    int dy = 0, dx = 0;
+    switch (m) {
+      case 'u': case 'U': dy = -1; break;
+      case 'd': case 'D': dy = 1; break;
+      case 'l': case 'L': dx = -1; break;
+      case 'r': case 'R': dx = 1; break;
+      default: return false;
+    }
+    bool push = m >= 'A' && m <= 'Z';
+    char next = at(py + dy, px + dx);
+    if (next == '#') return false;
+    if (is_box(next)) {
+      if (!push) return false;
+      char beyond = at(py + 2 * dy, px + 2 * dx);
+      if (beyond == '#' || is_box(beyond)) return false;
+      put(py + 2 * dy, px + 2 * dx, true, false);
+    } else if (push) {
+      return false;
+    }
+    put(py, px, false, false);
+    py += dy; px += dx;
+    put(py, px, false, true);
+  }
+  for (auto& r : rows)
+    for (char c : r)
+      if (c == '$') return false;
+  return true;
+}
