@@ -77,3 +77,44 @@ bool independent_replay(const std::string& level, const std::string& moves) {
       if (c == '$') return false;
   return true;
 }
+
+void setup_grid(const std::vector<std::string>& rows) {
+  int width = 0;
+  for (auto& r : rows) width = std::max<int>(width, int(r.size()));
+  board_rows = int(rows.size());
+  board_width = width;
+  cell_count = board_rows * board_width;
+  const int w = width;
+  const int32_t dirs[4] = {-w, 1, w, -1};
+  for (int d = 0; d < 4; ++d) {
+    dir_offset[d] = dirs[d];
+    dir_offset_by_bit[1 << d] = dirs[d];
+  }
+  const int32_t ring[8] = {-w, 1 - w, 1, w + 1, w, w - 1, -1, -w - 1};
+  for (int i = 0; i < 8; ++i) neighbour8_offset[i] = ring[i];
+  std::memset(level_cells, 0, sizeof level_cells);
+  std::memset(board, 0, sizeof board);
+  std::memset(goal_map, 0, sizeof goal_map);
+  for (int y = 0; y < board_rows; ++y) {
+    for (int x = 0; x < w; ++x) {
+      char ch = x < int(rows[y].size()) ? rows[y][x] : '#';
+      int code = 0;
+      switch (ch) {
+        case '#': code = 8; break;
+        case '.': code = 1; break;
+        case '$': code = 2; break;
+        case '*': code = 3; break;
+        case '@': code = 4; break;
+        case '+': code = 5; break;
+        default: code = 0; break;
+      }
+      int c = y * w + x;
+      level_cells[c] = code;
+      board[c] = code & 0xa;
+      goal_map[c] = code & 1;
+      if (code & 4) { player_start = c; replay_start = c; }
+    }
+  }
+}
+
+int cell_at(int row, int column) { return row * board_width + column; }

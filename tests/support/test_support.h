@@ -7,3 +7,14 @@ int load_level(const std::string& text);
 // A replay written apart from the solver's own: parses the XSB text itself and plays the
 // moves. True when every box ends on a goal.
 bool independent_replay(const std::string& level, const std::string& moves);
+
+#include <vector>
+
+// Lays the rows out as the grid without the level reader's checks: sets board_rows,
+// board_width, cell_count, the direction tables, level_cells, board (8 wall, 2 box, 0 free),
+// goal_map and player_start / replay_start (when a player is drawn). Cells outside the
+// drawn rows are walls.
+void setup_grid(const std::vector<std::string>& rows);
+
+// Cell index of (row, column) on the current grid.
+int cell_at(int row, int column);

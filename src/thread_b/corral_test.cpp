@@ -1,0 +1,2 @@
+#include "thread_b/corral_test.h"
+// STUB: to be replaced.

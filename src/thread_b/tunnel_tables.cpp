@@ -1,0 +1,2 @@
+#include "thread_b/tunnel_tables.h"
+// STUB: to be replaced.
