@@ -39,5 +39,8 @@ extern unsigned char* reverse_pool_1;
 int32_t reserve_working_areas();
 void release_working_areas();
 
-// Returns [offset, offset + bytes) of an area to zero pages without writing them.
+// True while forward_arena is known to be all zero.
+extern bool forward_arena_clean;
+
+// Hands the pages of [start, start + bytes) back, so they read as zero again.
 void clear_area(unsigned char* start, size_t bytes);

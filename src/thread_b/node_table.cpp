@@ -15,6 +15,8 @@ const bucket_queue goal_side_queue{rev_heads, rev_tails, &rev_top};
 const bucket_queue goal_room_queue{fwd_heads, fwd_tails, &room_top};
 state_node* find_node(int32_t) { return nullptr; }
 state_node* find_room_node(int32_t, int32_t) { return nullptr; }
+bool reverse_tables_clean = true;
 void reset_tables() {}
+void clear_reverse_arena() {}
 void append(const bucket_queue&, int32_t, state_node*) {}
 state_node* pop(const bucket_queue&) { return nullptr; }

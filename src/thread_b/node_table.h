@@ -48,7 +48,15 @@ extern const bucket_queue goal_room_queue;   // fwd_heads / fwd_tails / room_top
 state_node* find_node(int32_t zone);
 state_node* find_room_node(int32_t zone, int32_t present);
 
+// True while node_table and corral_table are known to be all zero (fresh pages or just
+// handed back); a reset or clear of a clean table touches nothing.
+extern bool reverse_tables_clean;
+
+// Empties node_table, the goal-room queue and corral_table for a new search; node_table and
+// corral_table point into reverse_arena from here on.
 void reset_tables();
+// Zeroes all of reverse_arena by handing its pages back (skipped when already clean).
+void clear_reverse_arena();
 
 void append(const bucket_queue& queue, int32_t bucket, state_node* node);
 state_node* pop(const bucket_queue& queue);
