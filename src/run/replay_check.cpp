@@ -1,5 +1,59 @@
+#include "board/board_model.h"
 #include "run/move_string.h"
-// STUB
+
 const char* const move_letters[8] = {"u", "r", "d", "l", "U", "R", "D", "L"};
 char solution_text[MAX_SOLUTION_LETTERS + 1];
-int32_t replay_check() { return 0; }
+
+namespace {
+
+// Direction 0..3 of a move letter, 4 + direction for a push letter, -1 for anything else.
+int32_t letter_code(char letter) {
+  switch (letter) {
+    case 'u': return 0;
+    case 'r': return 1;
+    case 'd': return 2;
+    case 'l': return 3;
+    case 'U': return 4;
+    case 'R': return 5;
+    case 'D': return 6;
+    case 'L': return 7;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+// Replays on the level codes as read, so boxes the reader froze into walls still count as
+// boxes and floor walled up later is still floor.
+int32_t replay_check() {
+  int32_t grid[MAX_CELLS];
+  for (int32_t c = 0; c < cell_count; ++c) grid[c] = level_cells[c];
+  int32_t p = replay_start;
+
+  for (int32_t i = 0; i < MAX_SOLUTION_LETTERS && solution_text[i] != '\0'; ++i) {
+    const int32_t code = letter_code(solution_text[i]);
+    if (code < 0) return 0;  // the string holds only the eight move letters
+    const int32_t d = code & 3;
+    const bool push = code >= 4;
+
+    grid[p] -= CELL_PLAYER;
+    const int32_t q = p + dir_offset[d];
+    // An accepted level is walled in; the range test only guards unchecked grids.
+    if (q < 0 || q >= cell_count || grid[q] == CELL_WALL) return 0;
+    if (grid[q] & CELL_BOX) {
+      if (!push) return 0;
+      grid[q] -= CELL_BOX;
+      const int32_t t = q + dir_offset[d];
+      if (t < 0 || t >= cell_count || (grid[t] & (CELL_BOX | CELL_WALL))) return 0;
+      grid[t] += CELL_BOX;
+    } else if (push) {
+      return 0;
+    }
+    grid[q] += CELL_PLAYER;
+    p = q;
+  }
+
+  for (int32_t c = 0; c < cell_count; ++c)
+    if (grid[c] == CELL_GOAL || grid[c] == CELL_BOX) return 0;
+  return 1;
+}
