@@ -2,22 +2,51 @@
 #include <cstdint>
 
 #include "board/board_model.h"
+#include "thread_b/node_table.h"
 
+// Goals in one room: pull the boxes out of the room to drop cells (reverse stage), then push
+// them back in guided by that path, one target placement after another (guided stage).
 constexpr int32_t ROOM_CHAIN_SLOTS = 100;
 constexpr int32_t TARGET_REACHED = 59;
 
 struct chain_entry {
-  int16_t cells[26];
+  int16_t cells[STATE_BOXES];
   int16_t zone;
   int8_t present;
 };
 
+// Reverse stage.
 extern int32_t stuck_start[MAX_CELLS];
 extern int32_t drop_cells[MAX_CELLS];
-extern double room_dist[MAX_CELLS];
+extern int32_t room_dist[MAX_CELLS];
 extern double room_scale;
+// The reverse stage's path, fewest boxes first; the last record is the goal configuration.
 extern chain_entry room_chain[ROOM_CHAIN_SLOTS];
 extern int32_t chain_len;
 
-// Goals in one room: pull boxes out to drop cells, then push guided by that path.
+// Guided stage.
+extern int32_t chain_pos;
+extern int32_t guide_state;  // 0 before the first target, 1 more targets follow, 2 last set
+extern int32_t target_zone;
+extern int32_t room_target[MAX_CELLS];  // 1 where a box is already in place
+extern int32_t entry_list[STATE_BOXES];
+extern int32_t entry_count;
+extern int32_t room_map[MAX_CELLS];  // 8 wall, 1 goal, 2 goal-zone floor, 0 other, 3 entry
+
 int32_t goal_room_search();
+
+void find_drop_cells();
+void build_room_distances();
+int32_t room_expand_reverse(state_node* node);
+int32_t release_boxes(int32_t zone, int32_t present);
+int32_t room_bucket(int32_t zone);
+
+// Guided stage, entered from goal_room_search once room_chain is filled.
+int32_t run_guided_stage();
+void next_room_target();
+int32_t order_entries(const chain_entry& record);
+void build_room_map();
+int32_t guided_bucket(int32_t zone);
+void sort_boxes_by_distance(int32_t cell);
+int32_t room_expand_forward();
+void write_path_steps(const state_node* node);
