@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+// Option values as given on the command line. They point into argv, so a value of any
+// length is kept whole: a long name opens exactly that name, never a cut-off prefix of it.
+struct program_options {
+  const char* level_file = "";
+  const char* solution_file = "";
+  const char* time_text = "";
+};
+
+// Walks argv[1 .. argc-2] for "-in", "-out" and "-time", each taking the argument after it;
+// that argument is examined as an option in its turn, and a later occurrence wins.
+program_options walk_options(int argc, char** argv);
+
+// Seconds of the time text: leading white space, a sign, then digits up to the first
+// other character (none reads 0). 0 becomes 600; values beyond the int range saturate.
+int32_t parse_time_limit(const char* text);
