@@ -1,12 +1,164 @@
 #include "run/solve_driver.h"
+
+#include <chrono>
+#include <thread>
+
+#include "analysis/box_path_writer.h"
+#include "analysis/goal_zones.h"
+#include "analysis/position_analysis.h"
 #include "board/board_model.h"
-// STUB
+#include "run/clock.h"
+#include "run/move_string.h"
+#include "run/status_codes.h"
+#include "run/working_areas.h"
+#include "thread_b/general_search.h"
+#include "thread_b/goal_room_search.h"
+#include "thread_b/node_table.h"
+#include "thread_b/reverse_copies.h"
+
 std::atomic<int32_t> stop_flag;
 std::atomic<int32_t> forward_status;
 std::atomic<int32_t> reverse_status;
 int64_t deadline;
 int32_t run_status;
-int32_t time_limit;
-int32_t solve() { run_status = level_status; return run_status; }
-void forward_thread() {}
-void reverse_thread() {}
+int32_t time_limit = 600;
+
+namespace {
+
+// Thread B stores at most this many box cells per state.
+constexpr int32_t REVERSE_MAX_BOXES = 26;
+
+// Thread B hands levels whose goals lie in one room to the goal-room search once that
+// search is ready; until then every level goes to the general search.
+constexpr bool GOAL_ROOM_SEARCH_ENABLED = false;
+
+// Walls up floor cells with at most one open neighbour until nothing changes: a box never
+// enters such a cell usefully and the player never needs to.
+void wall_dead_ends() {
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int32_t c = 0; c < cell_count; ++c) {
+      if (board[c] != 0 || goal_map[c] != 0 || c == player_start) continue;
+      int32_t open = 0;
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t n = c + dir_offset[d];
+        // The outer ring is wall on an accepted level; a cell beyond the grid counts as wall.
+        if (n >= 0 && n < cell_count && board[n] != 8) ++open;
+      }
+      if (open <= 1) {
+        board[c] = 8;
+        changed = true;
+      }
+    }
+  }
+}
+
+// Thread A rewrites the analysis outputs as soon as it runs, so thread B gets its own.
+void copy_for_reverse_thread() {
+  for (int32_t c = 0; c < MAX_CELLS; ++c) {
+    work_board[c] = phase_board[c];
+    pull_start_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(start_cell_mask[c]));
+    push_goal_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(goal_mask[c]));
+  }
+  reverse_box_count = box_count;
+  const int32_t n = box_count < 0 ? 0 : (box_count > MAX_BOXES ? MAX_BOXES : box_count);
+  for (int32_t i = 0; i < n; ++i) {
+    goal_list[i] = goal_cells[i];
+    box_list[i] = box_start_cells[i];
+    start_box_list[i] = box_start_cells[i];
+  }
+}
+
+bool either_status(int32_t status) {
+  return forward_status.load() == status || reverse_status.load() == status;
+}
+
+// Turns thread B's step list into the move string.
+void write_step_list() {
+  reset_writer();
+  const int32_t n = step_count < STEP_LIMIT ? step_count : STEP_LIMIT;
+  for (int32_t i = 0; i < n; ++i) {
+    write_box_move(step_box_to[i], step_player[i], step_box_from[i]);
+  }
+}
+
+}  // namespace
+
+int32_t solve() {
+  stop_flag = STOP_NONE;
+  node_count = 0;
+  if (level_status != STATUS_OK) {
+    run_status = level_status;
+    return run_status;
+  }
+  forward_status = 0;
+  reverse_status = 0;
+  deadline = clock_seconds() + time_limit;
+
+  wall_dead_ends();
+  analyse_position(board, player_start);  // thread A repeats it and acts on the result
+  copy_for_reverse_thread();
+  reset_writer();
+  find_goal_zones();
+
+  // A status of 1 is stored before each thread starts, so the poll cannot end early.
+  forward_status = STATUS_OK;
+  std::thread thread_a(forward_thread);
+  reverse_status = STATUS_OK;
+  std::thread thread_b(reverse_thread);
+
+  while (forward_status.load() == STATUS_OK || reverse_status.load() == STATUS_OK) {
+    if (either_status(STATUS_SOLVED)) stop_flag = STOP_NOW;
+    if (clock_seconds() >= deadline) stop_flag = STOP_NOW;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // Both statuses are final; nothing may run on a working area once it is released.
+  thread_a.join();
+  thread_b.join();
+
+  if (forward_status.load() == STATUS_SOLVED) {
+    run_status = STATUS_SOLVED;  // thread A has written solution_text
+  } else if (reverse_status.load() == STATUS_SOLVED) {
+    write_step_list();
+    run_status = STATUS_SOLVED;
+  } else if (reverse_status.load() == STATUS_UNSOLVABLE) {
+    run_status = STATUS_UNSOLVABLE;
+  } else if (either_status(STATUS_GAVE_UP)) {
+    run_status = STATUS_GAVE_UP;
+  } else {
+    run_status = STATUS_NO_SOLUTION;
+  }
+  stop_flag = STOP_NONE;
+  if (run_status == STATUS_SOLVED && replay_check() == 0) run_status = STATUS_REPLAY_FAILED;
+  return run_status;
+}
+
+void forward_thread() {
+  if (level_solved == 1) {
+    forward_status = STATUS_NO_SOLUTION;
+    return;
+  }
+  if (!forward_arena_clean && forward_arena) clear_area(forward_arena, FORWARD_ARENA_BYTES);
+  // The searches below write into the arena from here on.
+  forward_arena_clean = false;
+  forward_status = STATUS_NO_SOLUTION;
+}
+
+void reverse_thread() {
+  if (reverse_box_count > REVERSE_MAX_BOXES) {
+    reverse_status = STATUS_TOO_MANY_BOXES;
+    return;
+  }
+  clear_reverse_arena();
+  int32_t status;
+  if (GOAL_ROOM_SEARCH_ENABLED && level_solved == 0 && goal_room_flag != 0 &&
+      goal_zone_count == 1) {
+    room_mode = 1;
+    status = goal_room_search();
+  } else {
+    room_mode = 0;
+    status = general_search();
+  }
+  reverse_status = status;
+}
