@@ -1,0 +1,186 @@
+// The solve driver on whole levels, in process, so the thread statuses can be inspected.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "board/board_model.h"
+#include "run/clock.h"
+#include "run/move_string.h"
+#include "run/solve_driver.h"
+#include "run/status_codes.h"
+#include "run/working_areas.h"
+#include "support/test_support.h"
+
+namespace {
+
+// What the run must report when thread B ended with `reverse` and thread A with `forward`,
+// and neither solved the level.
+int32_t unsolved_outcome(int32_t forward, int32_t reverse) {
+  if (reverse == STATUS_UNSOLVABLE) return STATUS_UNSOLVABLE;
+  if (forward == STATUS_GAVE_UP || reverse == STATUS_GAVE_UP) return STATUS_GAVE_UP;
+  return STATUS_NO_SOLUTION;
+}
+
+const char* const MICROBAN_1 =
+    "####\n"
+    "# .#\n"
+    "#  ###\n"
+    "#*@  #\n"
+    "#  $ #\n"
+    "#  ###\n"
+    "####\n";
+
+const char* const MICROBAN_2 =
+    "######\n"
+    "#    #\n"
+    "# #@ #\n"
+    "# $* #\n"
+    "# .* #\n"
+    "#    #\n"
+    "######\n";
+
+// Microban IV 98: 26 boxes, far more than two seconds of work for either thread.
+const char* const MICROBAN_IV_98 =
+    "  ## # ## # ##\n"
+    " ##############\n"
+    "##            ##\n"
+    "##**.**$$$*.**##\n"
+    " #  $. ..$.$  #\n"
+    " #  $.$.. .$  #\n"
+    "##**.*$$$**.**##\n"
+    "##@           ##\n"
+    " ##############\n"
+    "  ## # ## # ##\n";
+
+class SolveDriver : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(reserve_working_areas(), 1); }
+  static void TearDownTestSuite() { release_working_areas(); }
+
+  void SetUp() override {
+    ASSERT_EQ(arenas_ready, 1);
+    time_limit = 60;
+  }
+
+  // Loads the level (it must be accepted), solves it and returns the wall time taken.
+  double solve_level(const std::string& text) {
+    EXPECT_EQ(load_level(text), STATUS_OK) << text;
+    auto start = std::chrono::steady_clock::now();
+    solve();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+TEST_F(SolveDriver, RejectedLevelStartsNoThread) {
+  load_level("nothing that looks like a board\n");
+  ASSERT_NE(level_status, STATUS_OK);
+  forward_status = 42;
+  reverse_status = 42;
+  EXPECT_EQ(solve(), level_status);
+  EXPECT_EQ(run_status, level_status);
+  EXPECT_EQ(forward_status.load(), 42);
+  EXPECT_EQ(reverse_status.load(), 42);
+}
+
+TEST_F(SolveDriver, ThreadBSolutionBecomesMoveString) {
+  const std::vector<std::string> levels = {
+      "#######\n#@ $ .#\n#  $ .#\n#######\n",
+      MICROBAN_1,
+      MICROBAN_2,
+  };
+  for (auto& level : levels) {
+    ASSERT_FALSE(level.empty());
+    solve_level(level);
+    EXPECT_EQ(run_status, STATUS_SOLVED) << level;
+    EXPECT_EQ(stop_flag.load(), STOP_NONE);
+    EXPECT_TRUE(independent_replay(level, solution_text)) << level << solution_text;
+  }
+}
+
+TEST_F(SolveDriver, TooManyBoxesForThreadB) {
+  // 27 boxes, each one push above its goal.
+  std::string level = std::string(31, '#') + "\n";
+  level += "#" + std::string(29, ' ') + "#\n";
+  level += "# " + std::string(27, '$') + " #\n";
+  level += "# " + std::string(27, '.') + " #\n";
+  level += std::string(31, '#') + "\n";
+  level[33] = '@';
+  double seconds = solve_level(level);
+  EXPECT_EQ(reverse_status.load(), STATUS_TOO_MANY_BOXES);
+  if (forward_status.load() == STATUS_SOLVED) {
+    EXPECT_EQ(run_status, STATUS_SOLVED);
+    EXPECT_TRUE(independent_replay(level, solution_text));
+  } else {
+    // Thread B's status takes no part in the decision.
+    EXPECT_EQ(run_status, unsolved_outcome(forward_status.load(), STATUS_NO_SOLUTION));
+  }
+  EXPECT_LT(seconds, 30.0);
+}
+
+TEST_F(SolveDriver, AlreadySolvedLevelLeftToThreadB) {
+  const std::string level =
+      "######\n"
+      "#    #\n"
+      "# *@ #\n"
+      "#  * #\n"
+      "######\n";
+  solve_level(level);
+  ASSERT_EQ(level_solved, 1);
+  EXPECT_EQ(forward_status.load(), STATUS_NO_SOLUTION);
+  const int32_t reverse = reverse_status.load();
+  if (reverse == STATUS_SOLVED) {
+    EXPECT_EQ(run_status, STATUS_SOLVED);
+    EXPECT_TRUE(independent_replay(level, solution_text)) << solution_text;
+  } else {
+    EXPECT_EQ(run_status, unsolved_outcome(STATUS_NO_SOLUTION, reverse));
+  }
+}
+
+TEST_F(SolveDriver, DeadEndsAreWalledUp) {
+  struct {
+    std::string level;
+    std::vector<std::pair<int, int>> walled;  // cells that must become walls
+  } cases[] = {
+      // A corridor end and a side pocket are walled back to the player; the goal in its
+      // pocket and the player's own dead end stay open.
+      {"#######\n"
+       "#.$@  #\n"
+       "### ###\n"
+       "### ###\n"
+       "#######\n",
+       {{1, 4}, {1, 5}, {2, 3}, {3, 3}}},
+      // A box counts as an open neighbour, so the cell beside it is kept.
+      {"#####\n"
+       "#.$ #\n"
+       "### #\n"
+       "#@  #\n"
+       "#####\n",
+       {}},
+  };
+  for (auto& c : cases) {
+    ASSERT_EQ(load_level(c.level), STATUS_OK);
+    std::vector<int32_t> before(board, board + cell_count);
+    std::vector<int32_t> expected = before;
+    for (auto [r, col] : c.walled) expected[cell_at(r, col)] = 8;
+    time_limit = 5;
+    solve();
+    EXPECT_EQ(std::vector<int32_t>(board, board + cell_count), expected) << c.level;
+  }
+}
+
+TEST_F(SolveDriver, WallTimeBound) {
+  const std::string level = MICROBAN_IV_98;
+  time_limit = 2;
+  const int64_t before = clock_seconds();
+  double seconds = solve_level(level);
+  EXPECT_GE(deadline, before + 2);
+  EXPECT_LE(deadline, clock_seconds() + 2);
+  EXPECT_LT(seconds, 4.0);
+  EXPECT_EQ(run_status, STATUS_GAVE_UP);
+  EXPECT_EQ(reverse_status.load(), STATUS_GAVE_UP);
+  EXPECT_EQ(stop_flag.load(), STOP_NONE);
+}
+
+}  // namespace
