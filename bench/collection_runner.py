@@ -1,0 +1,658 @@
+#!/usr/bin/env python3
+"""Run pushsolve on every level of a collection and check each solution by replay.
+
+    collection_runner.py COLLECTION [--time T] [--jobs N] [--levels 1-20,25]
+                         [--csv OUT.csv] [--json OUT.json] [--solver PATH]
+    collection_runner.py --check-solution LEVELFILE SOLUTIONFILE [--levels N]
+
+Each level is written alone (with its title line) to a temporary file and
+solved by its own solver process.  Every solution is replayed here, on the
+level as parsed by this script, so a solver fault cannot vouch for itself.
+
+Exit code: 0 when the run had no solver fault, 1 when any level crashed,
+timed out, wrote garbage or failed the replay (or, with --check-solution,
+when the solution does not solve the level), 2 for usage errors.
+"""
+
+from __future__ import annotations
+
+import argparse
+import concurrent.futures
+import csv
+import json
+import math
+import os
+import re
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from dataclasses import asdict, dataclass, field
+from pathlib import Path
+
+REPO_DIR = Path(__file__).resolve().parent.parent
+DEFAULT_SOLVER = REPO_DIR / "build" / "pushsolve"
+DEFAULT_TIME = 10
+DEFAULT_GRACE = 10.0
+# Each solver process reserves about 3.6 GB; leave a little headroom.
+MEMORY_PER_JOB = 4 * 1024 ** 3
+
+BOARD_CHARS = frozenset(" -_.$*@+#")
+MOVE_LETTERS = "urdlURDL"
+STEPS = {"u": (-1, 0), "r": (0, 1), "d": (1, 0), "l": (0, -1)}
+
+SOLVED = "solved"
+NO_SOLUTION = "no solution"
+OUT_OF_MEMORY = "out of memory"
+CRASHED = "crashed"
+TIMEOUT = "timeout"
+GARBAGE = "garbage"
+REPLAY_FAILED = "REPLAY FAILED"
+NO_OUTPUT = "no output file"
+INTERRUPTED = "interrupted"
+# Outcomes that point at a solver fault rather than a hard level.
+FAULTS = frozenset({CRASHED, TIMEOUT, GARBAGE, REPLAY_FAILED, NO_OUTPUT})
+
+# Metadata fields of the common level formats: never taken as a level name.
+FIELD_LINE = re.compile(
+    r"^\s*(author|comment|comment-end|collection|copyright|date|difficulty|email|"
+    r"homepage|levels?|licen[cs]e|moves|pushes|solution|source|url)\s*:",
+    re.IGNORECASE)
+TITLE_LINE = re.compile(r"^\s*title\s*:\s*(.*?)\s*$", re.IGNORECASE)
+
+
+# ---------------------------------------------------------------- levels
+
+@dataclass
+class Level:
+    number: int
+    title: str
+    rows: list[str]
+
+    def text(self) -> str:
+        """The level alone, as handed to the solver."""
+        return "; " + self.title + "\n" + "\n".join(self.rows) + "\n"
+
+
+def split_lines(text: str) -> list[str]:
+    return re.split(r"\r\n|\r|\n", text)
+
+
+def is_board_line(line: str) -> bool:
+    return "#" in line and set(line) <= BOARD_CHARS
+
+
+def _name_from(line: str) -> str | None:
+    """The level name a line adjacent to a board may carry, or None."""
+    stripped = line.strip()
+    if not stripped or FIELD_LINE.match(stripped) or TITLE_LINE.match(stripped):
+        return None
+    if stripped.startswith(";"):
+        return stripped.lstrip(";").strip() or None
+    return stripped
+
+
+def split_collection(text: str) -> list[Level]:
+    """Splits a collection into levels numbered from 1.
+
+    A board is a maximal run of board lines.  Its name is, in this order:
+    a "Title:" line (after the board, or before it when the file puts its
+    first "Title:" right before its first board), the ";" comment or plain
+    line right before the board, a plain line right after it that does not
+    name the next board, and finally its number.
+    """
+    lines = split_lines(text)
+    blocks: list[tuple[int, int]] = []
+    i = 0
+    while i < len(lines):
+        if is_board_line(lines[i]):
+            start = i
+            while i < len(lines) and is_board_line(lines[i]):
+                i += 1
+            blocks.append((start, i))
+        else:
+            i += 1
+
+    def gap_before(k: int) -> list[str]:
+        return lines[(blocks[k - 1][1] if k else 0):blocks[k][0]]
+
+    def gap_after(k: int) -> list[str]:
+        return lines[blocks[k][1]:(blocks[k + 1][0] if k + 1 < len(blocks) else len(lines))]
+
+    def adjacent_before(k: int) -> str | None:
+        start = blocks[k][0]
+        gap_start = blocks[k - 1][1] if k else 0
+        return lines[start - 1] if start - 1 >= gap_start else None
+
+    titles_before = False
+    if blocks:
+        first = adjacent_before(0)
+        titles_before = first is not None and TITLE_LINE.match(first) is not None
+
+    levels = []
+    for k, (start, end) in enumerate(blocks):
+        title = None
+        gap = gap_before(k) if titles_before else gap_after(k)
+        found = [m.group(1) for m in map(TITLE_LINE.match, gap) if m and m.group(1)]
+        if found:
+            title = found[-1] if titles_before else found[0]
+        if title is None:
+            before = adjacent_before(k)
+            if before is not None:
+                title = _name_from(before)
+        if title is None and end < len(lines):
+            after = lines[end]
+            claimed = k + 1 < len(blocks) and blocks[k + 1][0] == end + 1
+            if not claimed and not after.strip().startswith(";"):
+                title = _name_from(after)
+        if title is None:
+            title = str(k + 1)
+        levels.append(Level(k + 1, title, lines[start:end]))
+    return levels
+
+
+def parse_level_selection(spec: str, count: int) -> list[int]:
+    """'1-20,25' -> sorted level numbers; raises ValueError when out of range."""
+    chosen: set[int] = set()
+    for part in spec.split(","):
+        part = part.strip()
+        if not part:
+            continue
+        m = re.fullmatch(r"(\d+)(?:\s*-\s*(\d+))?", part)
+        if not m:
+            raise ValueError(f"bad level selection {part!r}")
+        low = int(m.group(1))
+        high = int(m.group(2)) if m.group(2) else low
+        if low < 1 or high > count or low > high:
+            raise ValueError(f"level selection {part!r} outside 1-{count}")
+        chosen.update(range(low, high + 1))
+    if not chosen:
+        raise ValueError("empty level selection")
+    return sorted(chosen)
+
+
+# ---------------------------------------------------------------- replay
+
+class LevelError(ValueError):
+    pass
+
+
+@dataclass
+class Board:
+    walls: set[tuple[int, int]]
+    goals: set[tuple[int, int]]
+    boxes: set[tuple[int, int]]
+    player: tuple[int, int]
+
+    @classmethod
+    def from_rows(cls, rows: list[str]) -> Board:
+        walls, goals, boxes, players = set(), set(), set(), []
+        for r, row in enumerate(rows):
+            for c, ch in enumerate(row):
+                if ch == "#":
+                    walls.add((r, c))
+                if ch in ".*+":
+                    goals.add((r, c))
+                if ch in "$*":
+                    boxes.add((r, c))
+                if ch in "@+":
+                    players.append((r, c))
+        if len(players) != 1:
+            raise LevelError(f"level has {len(players)} players")
+        # Cells beyond the text count as walls, so the player cannot leave the grid.
+        height = len(rows)
+        width = max(len(row) for row in rows)
+        walls |= {(r, c) for r in range(-1, height + 1) for c in (-1, width)}
+        walls |= {(r, c) for c in range(-1, width + 1) for r in (-1, height)}
+        return cls(walls, goals, boxes, players[0])
+
+
+@dataclass
+class Replay:
+    ok: bool
+    reason: str = ""
+    moves: int = 0
+    pushes: int = 0
+
+
+def replay(rows: list[str], letters: str) -> Replay:
+    """Plays the move letters on the level; ok when every box ends on a goal."""
+    try:
+        board = Board.from_rows(rows)
+    except LevelError as err:
+        return Replay(False, f"level cannot be replayed: {err}")
+    boxes = set(board.boxes)
+    r, c = board.player
+    for i, letter in enumerate(letters, 1):
+        if letter not in MOVE_LETTERS:
+            return Replay(False, f"move {i}: {letter!r} is not a move letter")
+        dr, dc = STEPS[letter.lower()]
+        target = (r + dr, c + dc)
+        where = f"move {i} {letter!r} at row {r + 1} column {c + 1}"
+        if target in board.walls:
+            return Replay(False, f"{where}: walks into a wall")
+        if letter.islower():
+            if target in boxes:
+                return Replay(False, f"{where}: walks into a box")
+        else:
+            if target not in boxes:
+                return Replay(False, f"{where}: no box to push")
+            beyond = (target[0] + dr, target[1] + dc)
+            if beyond in board.walls:
+                return Replay(False, f"{where}: pushes the box into a wall")
+            if beyond in boxes:
+                return Replay(False, f"{where}: pushes the box into another box")
+            boxes.remove(target)
+            boxes.add(beyond)
+        r, c = target
+    pushes = sum(1 for ch in letters if ch.isupper())
+    off_goal = len(boxes - board.goals)
+    if off_goal:
+        return Replay(False, f"ends with {off_goal} of {len(boxes)} boxes off goal",
+                      len(letters), pushes)
+    return Replay(True, "", len(letters), pushes)
+
+
+def classify_output(data: bytes, rows: list[str], need_line_end: bool = True):
+    """Judges a solution file's bytes: (status, detail, letters or None)."""
+    if data == b"":
+        return NO_SOLUTION, "", None
+    if data.rstrip(b"\r\n") == b"Out of memory.":
+        return OUT_OF_MEMORY, "", None
+    if data.endswith(b"\r\n"):
+        body = data[:-2]
+    elif data.endswith(b"\n"):
+        body = data[:-1]
+    elif need_line_end:
+        return GARBAGE, "solution line has no line end", None
+    else:
+        body = data
+    for offset, byte in enumerate(body):
+        if chr(byte) not in MOVE_LETTERS:
+            return GARBAGE, f"byte {bytes([byte])!r} at offset {offset}", None
+    letters = body.decode("ascii")
+    result = replay(rows, letters)
+    if not result.ok:
+        return REPLAY_FAILED, result.reason, letters
+    return SOLVED, "", letters
+
+
+# ---------------------------------------------------------------- solving
+
+@dataclass
+class Result:
+    number: int
+    title: str
+    status: str
+    detail: str = ""
+    seconds: float = 0.0
+    moves: int | None = None
+    pushes: int | None = None
+    solution: str | None = field(default=None, repr=False)
+
+
+class ProcessRegistry:
+    """Live solver processes, so an interrupted run can end them."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._live: set[subprocess.Popen] = set()
+        self.stopping = threading.Event()
+
+    def add(self, proc):
+        with self._lock:
+            self._live.add(proc)
+
+    def discard(self, proc):
+        with self._lock:
+            self._live.discard(proc)
+
+    def kill_all(self):
+        self.stopping.set()
+        with self._lock:
+            for proc in self._live:
+                _kill_group(proc)
+
+
+def _kill_group(proc: subprocess.Popen):
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+
+
+def _signal_name(number: int) -> str:
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return f"signal {number}"
+
+
+def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir: Path,
+              registry: ProcessRegistry | None = None) -> Result:
+    """Runs the solver on one level and judges what it left behind."""
+    level_file = workdir / f"level_{level.number:05d}.txt"
+    solution_file = workdir / f"level_{level.number:05d}.sol"
+    log_file = workdir / f"level_{level.number:05d}.log"
+    level_file.write_text(level.text(), encoding="ascii", errors="replace")
+    solution_file.unlink(missing_ok=True)
+    result = Result(level.number, level.title, NO_SOLUTION)
+    if registry and registry.stopping.is_set():
+        result.status = INTERRUPTED
+        return result
+    command = [solver, "-in", str(level_file), "-out", str(solution_file), "-time", str(time_limit)]
+    started = time.monotonic()
+    with open(log_file, "wb") as log:
+        # A session of its own lets a hang be killed with every child it started.
+        proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                start_new_session=True)
+    if registry:
+        registry.add(proc)
+    try:
+        try:
+            code = proc.wait(timeout=time_limit + grace)
+        except subprocess.TimeoutExpired:
+            _kill_group(proc)
+            proc.wait()
+            result.seconds = time.monotonic() - started
+            result.status = TIMEOUT
+            result.detail = f"killed after {time_limit + grace:g} s"
+            return result
+    finally:
+        if registry:
+            registry.discard(proc)
+    result.seconds = time.monotonic() - started
+    if registry and registry.stopping.is_set():
+        result.status = INTERRUPTED
+        return result
+    if code != 0:
+        result.status = CRASHED
+        result.detail = _signal_name(-code) if code < 0 else f"exit code {code}"
+        first = log_file.read_bytes().decode("utf-8", "replace").strip().splitlines()
+        if first:
+            result.detail += ": " + first[0][:120]
+        return result
+    if not solution_file.exists():
+        result.status = NO_OUTPUT
+        return result
+    status, detail, letters = classify_output(solution_file.read_bytes(), level.rows)
+    result.status, result.detail = status, detail
+    if letters is not None:
+        result.solution = letters
+        result.moves = len(letters)
+        result.pushes = sum(1 for ch in letters if ch.isupper())
+    return result
+
+
+def read_meminfo() -> str:
+    try:
+        return Path("/proc/meminfo").read_text()
+    except OSError:
+        return ""
+
+
+def available_cores() -> int:
+    try:
+        return len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
+
+
+def default_jobs(meminfo: str | None = None, cores: int | None = None) -> int:
+    """The smaller of the core count and free memory / 4 GB, at least 1."""
+    meminfo = read_meminfo() if meminfo is None else meminfo
+    cores = available_cores() if cores is None else cores
+    fields = {}
+    for line in meminfo.splitlines():
+        m = re.match(r"(\w+):\s+(\d+)\s*kB", line)
+        if m:
+            fields[m.group(1)] = int(m.group(2)) * 1024
+    free = fields.get("MemAvailable", fields.get("MemFree"))
+    if free is None:
+        return 1  # memory unknown: one solver at a time is the only safe choice
+    return max(1, min(cores, free // MEMORY_PER_JOB))
+
+
+# ---------------------------------------------------------------- progress
+
+class Progress:
+    """A rewritten line on a terminal; otherwise a line every tenth or every interval."""
+
+    def __init__(self, total: int, stream=None, is_tty: bool | None = None,
+                 interval: float = 30.0, clock=time.monotonic):
+        self.total = total
+        self.stream = stream if stream is not None else sys.stdout
+        self.is_tty = self.stream.isatty() if is_tty is None else is_tty
+        self.interval = interval
+        self.clock = clock
+        self.started = clock()
+        self.last_print = self.started
+        self.next_tenth = 1
+        self.width = 0
+
+    def line(self, done: int, solved: int) -> str:
+        elapsed = int(self.clock() - self.started)
+        return (f"done {done} of {self.total}, solved {solved}, left {self.total - done}"
+                f" [{elapsed // 60}:{elapsed % 60:02d}]")
+
+    def update(self, done: int, solved: int):
+        now = self.clock()
+        text = self.line(done, solved)
+        if self.is_tty:
+            self.stream.write("\r" + text.ljust(self.width))
+            self.width = len(text)
+            self.stream.flush()
+            return
+        tenth_reached = False
+        while self.next_tenth <= 10 and done >= math.ceil(self.total * self.next_tenth / 10):
+            self.next_tenth += 1
+            tenth_reached = True
+        if tenth_reached or now - self.last_print >= self.interval:
+            self.stream.write(text + "\n")
+            self.stream.flush()
+            self.last_print = now
+
+    def clear(self):
+        if self.is_tty and self.width:
+            self.stream.write("\r" + " " * self.width + "\r")
+            self.stream.flush()
+            self.width = 0
+
+
+def run_collection(levels: list[Level], solver: str, time_limit: int, grace: float,
+                   jobs: int, progress: Progress | None = None) -> list[Result]:
+    """Solves the levels on `jobs` parallel processes; results in level order.
+
+    On Ctrl-C the live solvers are killed and the levels finished so far are
+    returned."""
+    registry = ProcessRegistry()
+    results: list[Result] = []
+    with tempfile.TemporaryDirectory(prefix="pushsolve-run-") as tmp:
+        pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
+        pending = {pool.submit(run_level, level, solver, time_limit, grace, Path(tmp), registry)
+                   for level in levels}
+        try:
+            while pending:
+                done, pending = concurrent.futures.wait(
+                    pending, timeout=1.0, return_when=concurrent.futures.FIRST_COMPLETED)
+                results.extend(f.result() for f in done)
+                if progress:
+                    progress.update(len(results), sum(r.status == SOLVED for r in results))
+        except KeyboardInterrupt:
+            registry.kill_all()
+            pool.shutdown(wait=True, cancel_futures=True)
+            results.extend(f.result() for f in pending if f.done() and not f.cancelled())
+            results = [r for r in results if r.status != INTERRUPTED]
+            if progress:
+                progress.clear()
+            print(f"interrupted: {len(results)} of {len(levels)} levels finished",
+                  file=sys.stderr)
+        else:
+            pool.shutdown(wait=True)
+    if progress:
+        progress.clear()
+    return sorted(results, key=lambda r: r.number)
+
+
+# ---------------------------------------------------------------- reports
+
+def summarise(results: list[Result]) -> dict:
+    solved = [r for r in results if r.status == SOLVED]
+    seconds = [r.seconds for r in results]
+    counts: dict[str, int] = {}
+    for r in results:
+        counts[r.status] = counts.get(r.status, 0) + 1
+    return {
+        "levels": len(results),
+        "solved": len(solved),
+        "total_seconds": round(sum(seconds), 3),
+        "median_seconds": round(statistics.median(seconds), 3) if seconds else 0.0,
+        "total_moves": sum(r.moves for r in solved),
+        "total_pushes": sum(r.pushes for r in solved),
+        "statuses": counts,
+        "replay_failed": [r.number for r in results if r.status == REPLAY_FAILED],
+    }
+
+
+def status_text(result: Result) -> str:
+    if result.detail and result.status in (CRASHED, TIMEOUT, GARBAGE, REPLAY_FAILED):
+        return f"{result.status} ({result.detail})"
+    return result.status
+
+
+def format_table(results: list[Result]) -> list[str]:
+    title_width = min(40, max([5] + [len(r.title) for r in results]))
+    head = f"{'level':>5}  {'title':<{title_width}}  {'seconds':>8}  {'moves':>6}  {'pushes':>6}  status"
+    rows = [head]
+    for r in results:
+        moves = "" if r.moves is None or r.status != SOLVED else str(r.moves)
+        pushes = "" if r.pushes is None or r.status != SOLVED else str(r.pushes)
+        rows.append(f"{r.number:>5}  {r.title[:title_width]:<{title_width}}  {r.seconds:>8.2f}  "
+                    f"{moves:>6}  {pushes:>6}  {status_text(r)}")
+    return rows
+
+
+def format_summary(summary: dict) -> list[str]:
+    lines = [f"solved {summary['solved']} of {summary['levels']}; "
+             f"seconds total {summary['total_seconds']:.2f}, median {summary['median_seconds']:.2f}; "
+             f"moves {summary['total_moves']}, pushes {summary['total_pushes']}"]
+    others = {k: v for k, v in sorted(summary["statuses"].items()) if k != SOLVED}
+    if others:
+        lines.append("not solved: " + ", ".join(f"{v} {k}" for k, v in others.items()))
+    failed = summary["replay_failed"]
+    if failed:
+        lines.append(f"WARNING: {len(failed)} solution(s) FAILED THE REPLAY CHECK: levels "
+                     + ", ".join(map(str, failed)))
+    return lines
+
+
+def write_csv(path: str, results: list[Result]):
+    with open(path, "w", newline="", encoding="utf-8") as f:
+        writer = csv.writer(f)
+        writer.writerow(["level", "title", "status", "detail", "seconds", "moves", "pushes"])
+        for r in results:
+            writer.writerow([r.number, r.title, r.status, r.detail, f"{r.seconds:.3f}",
+                             "" if r.moves is None else r.moves,
+                             "" if r.pushes is None else r.pushes])
+
+
+def write_json(path: str, results: list[Result], summary: dict, settings: dict):
+    data = {"settings": settings, "summary": summary,
+            "levels": [dict(asdict(r), seconds=round(r.seconds, 3)) for r in results]}
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+# ---------------------------------------------------------------- command line
+
+def check_solution(level_path: str, solution_path: str, selection: str | None) -> int:
+    levels = split_collection(Path(level_path).read_text(encoding="utf-8", errors="replace"))
+    if not levels:
+        print(f"{level_path}: no level found", file=sys.stderr)
+        return 2
+    number = 1
+    if selection:
+        chosen = parse_level_selection(selection, len(levels))
+        if len(chosen) != 1:
+            print("--levels must name one level with --check-solution", file=sys.stderr)
+            return 2
+        number = chosen[0]
+    level = levels[number - 1]
+    status, detail, letters = classify_output(Path(solution_path).read_bytes(), level.rows,
+                                              need_line_end=False)
+    name = f"level {level.number} ({level.title})"
+    if status == SOLVED:
+        pushes = sum(1 for ch in letters if ch.isupper())
+        print(f"{name}: solved, {len(letters)} moves, {pushes} pushes")
+        return 0
+    print(f"{name}: {status}" + (f": {detail}" if detail else ""))
+    return 1
+
+
+def main(argv: list[str] | None = None) -> int:
+    parser = argparse.ArgumentParser(
+        description="Run pushsolve on a level collection and replay-check every solution.")
+    parser.add_argument("collection", nargs="?", help="collection file of XSB levels")
+    parser.add_argument("--time", type=int, default=DEFAULT_TIME,
+                        help=f"solver time limit per level in seconds (default {DEFAULT_TIME})")
+    parser.add_argument("--grace", type=float, default=DEFAULT_GRACE,
+                        help="seconds past the limit before a solver is killed "
+                             f"(default {DEFAULT_GRACE:g})")
+    parser.add_argument("--jobs", type=int, help="parallel solvers (default: cores and "
+                        "free memory / 4 GB, whichever is smaller)")
+    parser.add_argument("--solver", default=str(DEFAULT_SOLVER),
+                        help="solver binary (default: build/pushsolve in the repository)")
+    parser.add_argument("--levels", help="levels to run, e.g. 1-20,25")
+    parser.add_argument("--csv", help="write the results as CSV to this file")
+    parser.add_argument("--json", help="write the results and summary as JSON to this file")
+    parser.add_argument("--check-solution", nargs=2, metavar=("LEVELFILE", "SOLUTIONFILE"),
+                        help="only replay one solution file on one level (the first of "
+                             "the file, or the one --levels names)")
+    args = parser.parse_args(argv)
+
+    try:
+        if args.check_solution:
+            return check_solution(*args.check_solution, args.levels)
+        if not args.collection:
+            parser.error("a collection file is needed")
+        solver = Path(args.solver)
+        if not solver.is_file() or not os.access(solver, os.X_OK):
+            print(f"solver not found or not executable: {solver}", file=sys.stderr)
+            return 2
+        levels = split_collection(Path(args.collection).read_text(encoding="utf-8",
+                                                                  errors="replace"))
+        if not levels:
+            print(f"{args.collection}: no level found", file=sys.stderr)
+            return 2
+        if args.levels:
+            levels = [levels[n - 1] for n in parse_level_selection(args.levels, len(levels))]
+    except (OSError, ValueError) as err:
+        print(err, file=sys.stderr)
+        return 2
+    jobs = args.jobs if args.jobs else default_jobs()
+    if jobs < 1:
+        parser.error("--jobs must be at least 1")
+
+    print(f"{len(levels)} levels of {args.collection}, {args.time} s each, {jobs} jobs, "
+          f"solver {solver}", flush=True)
+    results = run_collection(levels, str(solver), args.time, args.grace, jobs,
+                             Progress(len(levels)))
+    summary = summarise(results)
+    for line in format_table(results) + format_summary(summary):
+        print(line)
+    settings = {"collection": args.collection, "solver": str(solver), "time": args.time,
+                "grace": args.grace, "jobs": jobs,
+                "date": time.strftime("%Y-%m-%d %H:%M:%S")}
+    if args.csv:
+        write_csv(args.csv, results)
+    if args.json:
+        write_json(args.json, results, summary, settings)
+    return 1 if any(r.status in FAULTS for r in results) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,423 @@
+"""Tests of the collection runner: splitting, replay, outcome classification, jobs, progress."""
+
+import contextlib
+import csv
+import io
+import json
+import os
+import signal
+import sys
+import tempfile
+import textwrap
+import time
+import unittest
+from pathlib import Path
+
+SOURCE_DIR = Path(os.environ.get("PUSHSOLVE_SOURCE_DIR") or Path(__file__).resolve().parents[2])
+sys.path.insert(0, str(SOURCE_DIR / "bench"))
+
+import collection_runner as cr  # noqa: E402
+
+SHARED_LEVELS = Path("/work/shared/levels")
+
+# One box, pushed three times to the right onto its goal.
+LINE_LEVEL = ["#######",
+              "#     #",
+              "#@$  .#",
+              "#     #",
+              "#######"]
+
+# Player on a goal, a box on a goal and both floor spellings.
+MIXED_LEVEL = ["#######",
+               "#.$+$-#",
+               "#*_ -_#",
+               "#######"]
+
+
+def run_main(*args):
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
+        code = cr.main([str(a) for a in args])
+    return code, out.getvalue()
+
+
+class SplitCollectionTest(unittest.TestCase):
+    def test_comment_titles_before_boards_skip_the_header(self):
+        text = textwrap.dedent("""\
+            ; Collection: Tiny
+            ; Levels: 2
+
+            ; First one
+            #####
+            #@$.#
+            #####
+
+            ; Second
+              ####
+            ###@.#
+            #  $ #
+            ######
+            """)
+        levels = cr.split_collection(text)
+        self.assertEqual([(l.number, l.title) for l in levels], [(1, "First one"), (2, "Second")])
+        self.assertEqual(levels[1].rows, ["  ####", "###@.#", "#  $ #", "######"])
+
+    def test_title_fields_after_boards(self):
+        text = ("#####\n#@$.#\n#####\nTitle: Alpha\nAuthor: Someone\n\n"
+                "Comment:\nhard one\nComment-End:\n"
+                "#####\n#.$@#\n#####\nTitle: Beta\n")
+        levels = cr.split_collection(text)
+        self.assertEqual([l.title for l in levels], ["Alpha", "Beta"])
+
+    def test_title_fields_before_boards(self):
+        text = "Title: Alpha\n#####\n#@$.#\n#####\n\nTitle: Beta\n#####\n#.$@#\n#####\n"
+        self.assertEqual([l.title for l in cr.split_collection(text)], ["Alpha", "Beta"])
+
+    def test_name_lines_and_fallbacks(self):
+        board = "#####\n#@$.#\n#####\n"
+        cases = [
+            ("plain name before", "Level one\n" + board + "\nLevel two\n" + board, ["Level one", "Level two"]),
+            ("plain name after", board + "Level one\n\n" + board + "Level two\n", ["Level one", "Level two"]),
+            ("numeric comment", "; 12\n" + board + "\n; 13\n" + board, ["12", "13"]),
+            ("no names", board + "\n" + board, ["1", "2"]),
+            ("author field is no name", "Author: X\n" + board, ["1"]),
+            ("no blank lines between levels", "; a\n" + board + "; b\n" + board, ["a", "b"]),
+        ]
+        for name, text, titles in cases:
+            with self.subTest(name):
+                levels = cr.split_collection(text)
+                self.assertEqual([l.title for l in levels], titles)
+                self.assertTrue(all(l.rows == ["#####", "#@$.#", "#####"] for l in levels))
+
+    def test_crlf_and_last_level_without_line_end(self):
+        text = "; A\r\n#####\r\n#@$.#\r\n#####\r\n\r\n; B\r\n#####\r\n#.$@#\r\n#####"
+        levels = cr.split_collection(text)
+        self.assertEqual([l.title for l in levels], ["A", "B"])
+        self.assertEqual(levels[1].rows, ["#####", "#.$@#", "#####"])
+
+    def test_level_text_holds_title_and_board_only(self):
+        level = cr.split_collection("; header\n\n; A\n#####\n#@$.#\n#####\n\n; B\n###\n")[0]
+        self.assertEqual(level.text(), "; A\n#####\n#@$.#\n#####\n")
+
+    def test_shared_collections_split_into_their_stated_counts(self):
+        files = sorted(SHARED_LEVELS.glob("*.txt"))
+        if not files:
+            self.skipTest("no shared level collections on this machine")
+        for path in files:
+            with self.subTest(path.name):
+                text = path.read_text()
+                stated = int(next(l for l in text.splitlines() if l.startswith("; Levels:")).split(":")[1])
+                levels = cr.split_collection(text)
+                self.assertEqual(len(levels), stated)
+                for level in levels:
+                    # Every level names its own number and has one player.
+                    self.assertRegex(level.title, rf" {level.number}( \(|$)")
+                    cr.Board.from_rows(level.rows)
+
+    def test_level_selection(self):
+        self.assertEqual(cr.parse_level_selection("1-3, 5,2", 10), [1, 2, 3, 5])
+        self.assertEqual(cr.parse_level_selection("10", 10), [10])
+        for bad in ["0", "11", "4-2", "x", "1-", ","]:
+            with self.subTest(bad), self.assertRaises(ValueError):
+                cr.parse_level_selection(bad, 10)
+
+
+class ReplayTest(unittest.TestCase):
+    def test_moves_on_the_line_level(self):
+        cases = [
+            ("RRR", True, ""),
+            ("RRRlll", True, ""),                    # walking on after the solve still counts
+            ("RRurrdLulldRR", True, ""),             # goes round, pushes back, pushes home
+            ("RRRR", False, "pushes the box into a wall"),
+            ("r", False, "walks into a box"),
+            ("U", False, "no box to push"),
+            ("l", False, "walks into a wall"),
+            ("RR", False, "1 of 1 boxes off goal"),
+            ("", False, "1 of 1 boxes off goal"),
+        ]
+        for letters, ok, reason in cases:
+            with self.subTest(letters):
+                result = cr.replay(LINE_LEVEL, letters)
+                self.assertEqual(result.ok, ok, result.reason)
+                self.assertIn(reason, result.reason)
+
+    def test_counts_moves_and_pushes(self):
+        result = cr.replay(MIXED_LEVEL, "LrdrruL")
+        self.assertTrue(result.ok, result.reason)
+        self.assertEqual((result.moves, result.pushes), (7, 2))
+
+    def test_box_into_box_and_through_box(self):
+        self.assertIn("walks into a box", cr.replay(MIXED_LEVEL, "Lrr").reason)
+        self.assertIn("into another box", cr.replay(["#######", "#@$$..#", "#######"], "R").reason)
+
+    def test_solved_level_accepts_the_empty_solution(self):
+        self.assertTrue(cr.replay(["#####", "#@* #", "#####"], "").ok)
+
+    def test_level_without_one_player_is_reported(self):
+        self.assertIn("2 players", cr.replay(["#####", "#@$@#", "#####"], "R").reason)
+
+    def test_classify_solution_bytes(self):
+        cases = [
+            (b"", cr.NO_SOLUTION),
+            (b"Out of memory.\n", cr.OUT_OF_MEMORY),
+            (b"RRR\n", cr.SOLVED),
+            (b"RRR\r\n", cr.SOLVED),
+            (b"RRR", cr.GARBAGE),           # the line end is part of the format
+            (b"RRX\n", cr.GARBAGE),
+            (b"RRR\nRRR\n", cr.GARBAGE),
+            (b"R R R\n", cr.GARBAGE),
+            (b"\xffRR\n", cr.GARBAGE),
+            (b"RR\n", cr.REPLAY_FAILED),
+            (b"\n", cr.REPLAY_FAILED),      # an empty move string on an unsolved level
+        ]
+        for data, status in cases:
+            with self.subTest(data):
+                self.assertEqual(cr.classify_output(data, LINE_LEVEL)[0], status)
+        self.assertEqual(cr.classify_output(b"RRR", LINE_LEVEL, need_line_end=False)[0], cr.SOLVED)
+
+
+FAKE_SOLVER = """\
+import os, resource, signal, subprocess, sys, time
+args = sys.argv[1:]
+level_in = args[args.index("-in") + 1]
+out = args[args.index("-out") + 1]
+text = open(level_in).read()
+mode = text.splitlines()[0].lstrip("; ")
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "calls.txt"), "a") as log:
+    log.write(repr((args, text)) + "\\n")
+
+def write(data):
+    with open(out, "wb") as f:
+        f.write(data)
+
+if mode == "good":
+    write(b"RRR\\n")
+elif mode == "empty":
+    write(b"")
+elif mode == "oom":
+    write(b"Out of memory.\\n")
+elif mode == "garbage":
+    write(b"RRQ\\n")
+elif mode == "wrong":
+    write(b"RR\\n")
+elif mode == "segfault":
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    write(b"RRR\\n")
+    os.kill(os.getpid(), signal.SIGSEGV)
+elif mode == "exit3":
+    print("boom on stderr", file=sys.stderr)
+    sys.exit(3)
+elif mode == "hang":
+    child = subprocess.Popen(["sleep", "60"])
+    with open(out + ".child", "w") as f:
+        f.write(str(child.pid))
+    time.sleep(60)
+elif mode == "silent":
+    pass
+"""
+
+
+class FakeSolverTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = Path(self.tmp.name)
+        self.solver = self.dir / "fake_solver"
+        self.solver.write_text(f"#!{sys.executable}\n" + FAKE_SOLVER)
+        self.solver.chmod(0o755)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def collection(self, modes):
+        path = self.dir / "collection.txt"
+        path.write_text("".join(f"; {m}\n" + "\n".join(LINE_LEVEL) + "\n\n" for m in modes))
+        return path
+
+    def test_each_outcome_is_classified_and_the_run_goes_on(self):
+        cases = [
+            ("good", cr.SOLVED, ""),
+            ("hang", cr.TIMEOUT, "killed after"),
+            ("empty", cr.NO_SOLUTION, ""),
+            ("oom", cr.OUT_OF_MEMORY, ""),
+            ("garbage", cr.GARBAGE, "b'Q' at offset 2"),
+            ("wrong", cr.REPLAY_FAILED, "boxes off goal"),
+            ("segfault", cr.CRASHED, "SIGSEGV"),
+            ("exit3", cr.CRASHED, "exit code 3: boom on stderr"),
+            ("silent", cr.NO_OUTPUT, ""),
+            ("good", cr.SOLVED, ""),
+        ]
+        levels = cr.split_collection(self.collection([m for m, _, _ in cases]).read_text())
+        started = time.monotonic()
+        results = cr.run_collection(levels, str(self.solver), time_limit=0, grace=0.5, jobs=4)
+        self.assertLess(time.monotonic() - started, 10)
+        self.assertEqual([r.number for r in results], list(range(1, len(cases) + 1)))
+        for result, (mode, status, detail) in zip(results, cases):
+            with self.subTest(mode):
+                self.assertEqual(result.status, status, result.detail)
+                self.assertIn(detail, result.detail)
+        self.assertEqual((results[0].moves, results[0].pushes), (3, 3))
+        self.assertIsNone(results[2].moves)
+
+    def test_solver_gets_the_level_alone_with_the_time_limit(self):
+        level = cr.split_collection("; header\n\n" + self.collection(["good", "empty"]).read_text())[1]
+        cr.run_level(level, str(self.solver), 7, 5.0, self.dir)
+        args, text = eval((self.dir / "calls.txt").read_text())
+        self.assertEqual(args[args.index("-time") + 1], "7")
+        self.assertEqual(text, "; empty\n" + "\n".join(LINE_LEVEL) + "\n")
+
+    def test_a_hang_is_killed_with_its_children(self):
+        level = cr.split_collection(self.collection(["hang"]).read_text())[0]
+        result = cr.run_level(level, str(self.solver), 0, 0.5, self.dir)
+        self.assertEqual(result.status, cr.TIMEOUT)
+        self.assertLess(result.seconds, 5)
+        child = int(next(self.dir.glob("*.sol.child")).read_text())
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            try:
+                os.kill(child, 0)
+            except ProcessLookupError:
+                break
+            time.sleep(0.05)
+        else:
+            os.kill(child, signal.SIGKILL)
+            self.fail("the solver's child outlived the timeout")
+
+    def test_command_line_writes_table_csv_and_json(self):
+        collection = self.collection(["good", "wrong", "empty", "good"])
+        csv_path, json_path = self.dir / "out.csv", self.dir / "out.json"
+        code, out = run_main(collection, "--solver", self.solver, "--levels", "1-3",
+                             "--jobs", "2", "--time", "0", "--grace", "2",
+                             "--csv", csv_path, "--json", json_path)
+        self.assertEqual(code, 1)  # a failed replay is a solver fault
+        self.assertRegex(out, r"\n +1  good +\d+\.\d\d +3 +3  solved\n")
+        self.assertIn("REPLAY FAILED (ends with 1 of 1 boxes off goal)", out)
+        self.assertIn("solved 1 of 3; seconds total", out)
+        self.assertIn("moves 3, pushes 3", out)
+        self.assertIn("WARNING: 1 solution(s) FAILED THE REPLAY CHECK: levels 2", out)
+        with open(csv_path, newline="") as f:
+            rows = list(csv.DictReader(f))
+        self.assertEqual([(r["level"], r["status"], r["moves"]) for r in rows],
+                         [("1", "solved", "3"), ("2", "REPLAY FAILED", "2"), ("3", "no solution", "")])
+        data = json.loads(json_path.read_text())
+        self.assertEqual(data["summary"]["solved"], 1)
+        self.assertEqual(data["summary"]["replay_failed"], [2])
+        self.assertEqual(data["levels"][0]["solution"], "RRR")
+        self.assertEqual(data["settings"]["jobs"], 2)
+
+    def test_command_line_without_faults_exits_zero(self):
+        code, out = run_main(self.collection(["good", "empty"]), "--solver", self.solver,
+                             "--time", "0", "--grace", "2", "--jobs", "1")
+        self.assertEqual(code, 0)
+        self.assertIn("not solved: 1 no solution", out)
+        self.assertNotIn("WARNING", out)
+
+    def test_missing_solver_is_a_usage_error(self):
+        code, _ = run_main(self.collection(["good"]), "--solver", self.dir / "nope")
+        self.assertEqual(code, 2)
+
+    def test_check_solution_mode(self):
+        level_file = self.collection(["first", "second"])
+        solution = self.dir / "solution.txt"
+        cases = [(b"RRR\n", 0, "solved, 3 moves, 3 pushes"),
+                 (b"RRR", 0, "solved"),
+                 (b"RRD\n", 1, "REPLAY FAILED: move 3 'D'"),    # edited: last push turned
+                 (b"RR\n", 1, "REPLAY FAILED: ends with 1 of 1 boxes off goal"),
+                 (b"", 1, "no solution")]
+        for data, expected_code, message in cases:
+            with self.subTest(data):
+                solution.write_bytes(data)
+                code, out = run_main("--check-solution", level_file, solution, "--levels", "2")
+                self.assertEqual(code, expected_code)
+                self.assertIn("level 2 (second)", out)
+                self.assertIn(message, out)
+
+
+class DefaultJobsTest(unittest.TestCase):
+    def test_memory_and_cores_bound_the_jobs(self):
+        gib = 1024 * 1024  # in kB
+        cases = [
+            (f"MemTotal: {64 * gib} kB\nMemAvailable: {23 * gib} kB\n", 15, 5),
+            (f"MemAvailable: {100 * gib} kB\n", 4, 4),
+            (f"MemAvailable: {2 * gib} kB\n", 8, 1),
+            (f"MemAvailable: {8 * gib} kB\n", 8, 2),
+            (f"MemFree: {9 * gib} kB\n", 8, 2),    # older kernels lack MemAvailable
+            ("", 8, 1),
+        ]
+        for meminfo, cores, jobs in cases:
+            with self.subTest(meminfo=meminfo, cores=cores):
+                self.assertEqual(cr.default_jobs(meminfo, cores), jobs)
+
+    def test_this_machine(self):
+        jobs = cr.default_jobs()
+        self.assertGreaterEqual(jobs, 1)
+        self.assertLessEqual(jobs, cr.available_cores())
+
+
+class ProgressTest(unittest.TestCase):
+    class Clock:
+        def __init__(self):
+            self.now = 0.0
+
+        def __call__(self):
+            return self.now
+
+    def test_pipe_gets_a_line_per_tenth(self):
+        out, clock = io.StringIO(), self.Clock()
+        progress = cr.Progress(155, out, is_tty=False, clock=clock)
+        for done in range(1, 156):
+            progress.update(done, done // 2)
+        lines = out.getvalue().splitlines()
+        self.assertEqual(len(lines), 10)
+        self.assertEqual(lines[-1], "done 155 of 155, solved 77, left 0 [0:00]")
+
+    def test_pipe_gets_a_line_after_a_quiet_interval(self):
+        out, clock = io.StringIO(), self.Clock()
+        progress = cr.Progress(1000, out, is_tty=False, interval=30, clock=clock)
+        progress.update(1, 1)
+        progress.update(2, 1)
+        self.assertEqual(out.getvalue(), "")
+        clock.now = 31
+        progress.update(3, 2)
+        progress.update(4, 2)
+        self.assertEqual(out.getvalue(), "done 3 of 1000, solved 2, left 997 [0:31]\n")
+
+    def test_terminal_rewrites_one_line(self):
+        out = io.StringIO()
+        progress = cr.Progress(20, out, is_tty=True, clock=self.Clock())
+        for done in range(1, 21):
+            progress.update(done, done)
+        progress.clear()
+        self.assertNotIn("\n", out.getvalue())
+        self.assertEqual(out.getvalue().count("\r"), 22)
+        self.assertTrue(out.getvalue().endswith("\r"))
+
+
+@unittest.skipUnless(os.environ.get("PUSHSOLVE_BINARY") and Path(os.environ["PUSHSOLVE_BINARY"]).is_file(),
+                     "PUSHSOLVE_BINARY not set or not built")
+class RealSolverTest(unittest.TestCase):
+    def test_tiny_collection(self):
+        solver = os.environ["PUSHSOLVE_BINARY"]
+        with tempfile.TemporaryDirectory() as tmp:
+            tmp = Path(tmp)
+            (tmp / "tiny.txt").write_text(
+                "; one push\n#####\n#@$.#\n#####\n\n"
+                "; stuck box\n#####\n#  .#\n#$  #\n# @ #\n#####\n")
+            levels = cr.split_collection((tmp / "tiny.txt").read_text())
+            one_push = cr.run_level(levels[0], solver, 5, 10.0, tmp)
+            stuck = cr.run_level(levels[1], solver, 5, 10.0, tmp)
+            for result in (one_push, stuck):
+                self.assertNotIn(result.status, cr.FAULTS, result.detail)
+            self.assertIn(stuck.status, (cr.NO_SOLUTION, cr.OUT_OF_MEMORY))
+            if one_push.status != cr.SOLVED:
+                self.skipTest(f"the solver does not solve a one-push level yet ({one_push.status})")
+            self.assertEqual(one_push.pushes, 1)
+            # A hand-edited solution that no longer solves the level is a failure.
+            solution = tmp / "level_00001.sol"
+            solution.write_text(one_push.solution.replace("R", "r") + "\n")
+            code, out = run_main("--check-solution", tmp / "tiny.txt", solution)
+            self.assertEqual(code, 1)
+            self.assertIn("REPLAY FAILED", out)
+
+
+if __name__ == "__main__":
+    unittest.main()
