@@ -118,3 +118,21 @@ void setup_grid(const std::vector<std::string>& rows) {
 }
 
 int cell_at(int row, int column) { return row * board_width + column; }
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+#include "run/working_areas.h"
+
+void use_test_reverse_arena() {
+  static unsigned char* area = [] {
+    void* p = mmap(nullptr, REVERSE_ARENA_BYTES, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    return static_cast<unsigned char*>(p);
+  }();
+  reverse_arena = area;
+  reverse_pool_0 = area + REVERSE_POOL_0_OFFSET;
+  reverse_pool_1 = area + REVERSE_POOL_1_OFFSET;
+}

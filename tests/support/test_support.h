@@ -18,3 +18,8 @@ void setup_grid(const std::vector<std::string>& rows);
 
 // Cell index of (row, column) on the current grid.
 int cell_at(int row, int column);
+
+// Points reverse_arena, reverse_pool_0 and reverse_pool_1 at a private anonymous mapping of
+// the reverse arena's size, made once per test program (its pages stay untouched until
+// written). Thread B's tables can then be reset and used as in a run.
+void use_test_reverse_arena();

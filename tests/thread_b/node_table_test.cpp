@@ -1,0 +1,240 @@
+#include "thread_b/node_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "board/board_model.h"
+#include "run/working_areas.h"
+#include "support/test_support.h"
+#include "thread_b/corral_test.h"
+#include "thread_b/reverse_copies.h"
+
+namespace {
+
+class NodeTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    use_test_reverse_arena();
+    reset_tables();
+    setup_grid({
+        "##########",
+        "#        #",
+        "#        #",
+        "#        #",
+        "#        #",
+        "##########",
+    });
+  }
+
+  // Makes the candidate: box_list in the given order, work_board showing exactly those boxes.
+  void place(const std::vector<int32_t>& boxes) {
+    for (int32_t c = 0; c < cell_count; ++c) work_board[c] = board[c] == 8 ? 8 : 0;
+    reverse_box_count = static_cast<int32_t>(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      box_list[i] = boxes[i];
+      if (boxes[i] != 0) work_board[boxes[i]] = 2;
+    }
+  }
+
+  // Fills an empty slot as the searches do.
+  static void fill(state_node* slot, int32_t zone, int32_t kind) {
+    ASSERT_EQ(slot->zone, 0);
+    for (int32_t i = 0; i < reverse_box_count; ++i) slot->cells[i] = int16_t(box_list[i]);
+    slot->zone = int16_t(zone);
+    slot->moved = int8_t(reverse_box_count);
+    slot->kind = int8_t(kind);
+    slot->parent = nullptr;
+    ++node_count;
+  }
+};
+
+TEST_F(NodeTable, SameBoxesAndZoneShareOneSlotWhateverOrderOrSide) {
+  const int32_t a = cell_at(1, 2), b = cell_at(2, 5), c = cell_at(3, 7);
+  place({a, b, c});
+  state_node* stored = find_node(11);
+  fill(stored, 11, 2);  // start side
+
+  place({c, a, b});
+  EXPECT_EQ(find_node(11), stored);
+  place({b, c, a});
+  state_node* again = find_node(11);
+  EXPECT_EQ(again, stored);
+  EXPECT_EQ(again->kind, 2);  // a goal-side lookup lands on the start-side state
+
+  // Another zone, or one box elsewhere, is another state.
+  state_node* other_zone = find_node(12);
+  EXPECT_NE(other_zone, stored);
+  EXPECT_EQ(other_zone->zone, 0);
+  place({a, b, cell_at(4, 7)});
+  state_node* other_boxes = find_node(11);
+  EXPECT_NE(other_boxes, stored);
+  EXPECT_EQ(other_boxes->zone, 0);
+}
+
+TEST_F(NodeTable, SlotFollowsTheUnsignedKey) {
+  // Products this large wrap past 2^31, where a signed remainder would go negative.
+  const std::vector<int32_t> boxes = {cell_at(4, 8), cell_at(4, 7), cell_at(3, 8)};
+  place(boxes);
+  const uint32_t z = 47, m = 0x55555555u;
+  uint32_t x = z ^ m, p = z * m, s = z + m;
+  for (int32_t v : boxes) {
+    x ^= uint32_t(v);
+    p *= uint32_t(v);
+    s += uint32_t(v);
+  }
+  EXPECT_EQ(find_node(47) - node_table, int64_t((x + p + s) % 23574751u));
+}
+
+TEST_F(NodeTable, RoomLookupKeysOnBoxesPresent) {
+  const int32_t a = cell_at(1, 1), b = cell_at(1, 3), c = cell_at(2, 2), d = cell_at(2, 6),
+                e = cell_at(3, 4), f = cell_at(4, 8);
+  place({a, b, c, d, e, f});
+  state_node* six = find_room_node(20, 6);
+  fill(six, 20, 6);
+  EXPECT_EQ(find_room_node(20, 6), six);
+
+  // Box 3 taken out: a stored state with these five cells but kept as "6 present" must not
+  // match a lookup for 5 present, even in the very slot the lookup probes first.
+  place({a, b, c, 0, e, f});
+  state_node* home = find_room_node(20, 5);
+  ASSERT_NE(home, six);
+  fill(home, 20, 6);
+  state_node* five = find_room_node(20, 5);
+  EXPECT_NE(five, home);
+  EXPECT_EQ(five->zone, 0);
+  fill(five, 20, 5);
+
+  // Taken-out entries are skipped in the set test and may sit anywhere in the list.
+  place({0, f, e, c, b, a});
+  EXPECT_EQ(find_room_node(20, 5), five);
+}
+
+TEST_F(NodeTable, ProbeWrapsPastTheTableEnd) {
+  // Look for a state whose first slot lies within one probe step of the end.
+  state_node* home = nullptr;
+  int32_t zone = 0;
+  for (int32_t z = 1; z < 32768 && home == nullptr; ++z) {
+    for (int32_t k = 0; k < 8 && home == nullptr; ++k) {
+      place({cell_at(1, 1 + k), cell_at(3, 2)});
+      state_node* slot = find_node(z);
+      if (slot - node_table >= NODE_TABLE_SLOTS - NODE_PROBE_STEP) {
+        home = slot;
+        zone = z;
+      }
+    }
+  }
+  ASSERT_NE(home, nullptr);
+  // Occupy it with another state (other zone), so the probe must step past the end.
+  home->zone = int16_t(zone + 1);
+  home->cells[0] = int16_t(box_list[0]);
+  home->cells[1] = int16_t(box_list[1]);
+  state_node* next = find_node(zone);
+  EXPECT_EQ(next - node_table, (home - node_table) + NODE_PROBE_STEP - NODE_TABLE_SLOTS);
+  fill(next, zone, 1);
+  EXPECT_EQ(find_node(zone), next);
+}
+
+TEST(NodeQueue, HighestBucketFirstFifoWithinAndEmptyLeavesTopBelowZero) {
+  static state_node nodes[7];
+  for (auto& n : nodes) n = state_node{};
+  for (int32_t b = 0; b < QUEUE_BUCKETS; ++b) rev_heads[b] = rev_tails[b] = nullptr;
+  rev_top = 0;
+  EXPECT_EQ(pop(goal_side_queue), nullptr);
+  EXPECT_EQ(rev_top, -1);
+
+  append(goal_side_queue, 3, &nodes[0]);
+  append(goal_side_queue, 1, &nodes[1]);
+  append(goal_side_queue, 3, &nodes[2]);
+  append(goal_side_queue, 1, &nodes[3]);
+  append(goal_side_queue, 58, &nodes[4]);
+  EXPECT_EQ(rev_top, 58);
+  const state_node* expected[] = {&nodes[4], &nodes[0], &nodes[2], &nodes[1], &nodes[3]};
+  for (const state_node* e : expected) EXPECT_EQ(pop(goal_side_queue), e);
+  EXPECT_EQ(pop(goal_side_queue), nullptr);
+  EXPECT_EQ(rev_top, -1);
+
+  // Emptied buckets take new nodes again, and the top rises from -1.
+  append(goal_side_queue, 3, &nodes[5]);
+  append(goal_side_queue, 0, &nodes[6]);
+  EXPECT_EQ(pop(goal_side_queue), &nodes[5]);
+  EXPECT_EQ(pop(goal_side_queue), &nodes[6]);
+  EXPECT_EQ(pop(goal_side_queue), nullptr);
+}
+
+// Pages of [start, start + bytes) that are resident.
+size_t resident_pages(unsigned char* start, size_t bytes) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> vec((bytes + page - 1) / page);
+  if (mincore(start, bytes, vec.data()) != 0) return size_t(-1);
+  size_t n = 0;
+  for (unsigned char v : vec) n += v & 1;
+  return n;
+}
+
+TEST(NodeTableReset, CleanTablesAreNotTouchedAndDirtyOnesReadZero) {
+  void* p = mmap(nullptr, REVERSE_ARENA_BYTES, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(p, MAP_FAILED);
+  unsigned char* fresh = static_cast<unsigned char*>(p);
+  reverse_arena = fresh;
+  reverse_pool_0 = fresh + REVERSE_POOL_0_OFFSET;
+  reverse_pool_1 = fresh + REVERSE_POOL_1_OFFSET;
+  reverse_tables_clean = true;
+
+  node_count = 5;
+  meet_node = reinterpret_cast<state_node*>(fresh);
+  fwd_heads[7] = fwd_tails[7] = meet_node;
+  room_top = 9;
+  corral_serial = 33;
+  reset_tables();
+  EXPECT_EQ(resident_pages(fresh, REVERSE_ARENA_BYTES), 0u);
+  EXPECT_FALSE(reverse_tables_clean);
+  EXPECT_EQ(node_table, reinterpret_cast<state_node*>(reverse_pool_1));
+  EXPECT_EQ(corral_table, reinterpret_cast<corral_entry*>(reverse_pool_0));
+  EXPECT_EQ(node_count, 0);
+  EXPECT_EQ(meet_node, nullptr);
+  EXPECT_EQ(fwd_heads[7], nullptr);
+  EXPECT_EQ(fwd_tails[7], nullptr);
+  EXPECT_EQ(room_top, 0);
+  EXPECT_EQ(corral_serial, 0u);
+
+  // A search writes; the next reset must leave every slot and corral entry empty again.
+  state_node* last = node_table + (NODE_TABLE_SLOTS - 1);
+  node_table[0].zone = 5;
+  node_table[0].next = last;
+  last->zone = 9;
+  corral_table[CORRAL_TABLE_SLOTS - 1].player = 7;
+  corral_table[CORRAL_TABLE_SLOTS - 1].stamp = 3;
+  corral_table[0].verdict = 2;
+  reset_tables();
+  EXPECT_EQ(node_table[0].zone, 0);
+  EXPECT_EQ(node_table[0].next, nullptr);
+  EXPECT_EQ(last->zone, 0);
+  EXPECT_EQ(corral_table[CORRAL_TABLE_SLOTS - 1].player, 0);
+  EXPECT_EQ(corral_table[CORRAL_TABLE_SLOTS - 1].stamp, 0u);
+  EXPECT_EQ(corral_table[0].verdict, 0);
+
+  // Clearing the arena hands dirty pages back (the partial page at its end may be written
+  // instead), and a clear of a clean arena does nothing.
+  const size_t whole_pages = REVERSE_ARENA_BYTES / size_t(sysconf(_SC_PAGESIZE)) *
+                             size_t(sysconf(_SC_PAGESIZE));
+  node_table[1000].zone = 3;
+  EXPECT_GT(resident_pages(fresh, whole_pages), 0u);
+  clear_reverse_arena();
+  EXPECT_TRUE(reverse_tables_clean);
+  EXPECT_EQ(resident_pages(fresh, whole_pages), 0u);
+  EXPECT_EQ(node_table[1000].zone, 0);
+  node_table[1000].zone = 4;  // written behind the flag's back
+  clear_reverse_arena();
+  reset_tables();
+  EXPECT_EQ(node_table[1000].zone, 4);
+
+  munmap(fresh, REVERSE_ARENA_BYTES);
+  use_test_reverse_arena();
+  reverse_tables_clean = false;  // the shared test arena may hold anything
+}
+
+}  // namespace
