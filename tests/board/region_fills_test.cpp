@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/board_model.h"
+#include "board/region_fills.h"
+#include "support/test_support.h"
+#include "thread_b/reverse_copies.h"
+
+namespace {
+
+int32_t mark[MAX_CELLS];
+int32_t dist[MAX_CELLS];
+
+int count_marked(const int32_t* m) {
+  int n = 0;
+  for (int c = 0; c < cell_count; ++c) n += m[c] != 0;
+  return n;
+}
+
+TEST(ZoneFill, EnclosedStartMarksOnlyItself) {
+  setup_grid({
+      "#####",
+      "# # #",
+      "##@##",
+      "#####",
+  });
+  std::memset(mark, 0, sizeof mark);
+  EXPECT_EQ(zone_fill(board, mark, player_start), player_start);
+  EXPECT_EQ(count_marked(mark), 1);
+  EXPECT_EQ(mark[player_start], 1);
+}
+
+TEST(ZoneFill, ReturnsSmallestCellOfRegionAndStopsAtBlocks) {
+  setup_grid({
+      "#######",
+      "#  #  #",
+      "#  $ @#",
+      "#######",
+  });
+  std::memset(mark, 0, sizeof mark);
+  // The box seals the left room off; the zone is the top-left cell of the right room.
+  EXPECT_EQ(zone_fill(board, mark, player_start), cell_at(1, 4));
+  EXPECT_EQ(count_marked(mark), 4);
+  EXPECT_EQ(mark[cell_at(1, 1)], 0);
+  EXPECT_EQ(mark[cell_at(2, 3)], 0);
+
+  // A fill started on the box itself passes through it into both rooms.
+  std::memset(mark, 0, sizeof mark);
+  EXPECT_EQ(zone_fill(board, mark, cell_at(2, 3)), cell_at(1, 1));
+  EXPECT_EQ(count_marked(mark), 9);
+}
+
+TEST(ZoneFill, PremarkedCellsAreBarriersAndRegionsAccumulate) {
+  setup_grid({
+      "#######",
+      "#     #",
+      "#######",
+  });
+  std::memset(mark, 0, sizeof mark);
+  mark[cell_at(1, 3)] = 1;
+  // Only the unmarked part right of the barrier; the barrier is not the zone.
+  EXPECT_EQ(zone_fill(board, mark, cell_at(1, 5)), cell_at(1, 4));
+  EXPECT_EQ(mark[cell_at(1, 2)], 0);
+  EXPECT_EQ(count_marked(mark), 3);
+  // A second region goes into the same array; earlier marks stay.
+  EXPECT_EQ(zone_fill(board, mark, cell_at(1, 2)), cell_at(1, 1));
+  EXPECT_EQ(count_marked(mark), 5);
+  // Starting on a marked cell enters nothing new.
+  EXPECT_EQ(zone_fill(board, mark, cell_at(1, 5)), cell_at(1, 5));
+  EXPECT_EQ(count_marked(mark), 5);
+}
+
+TEST(DistanceFill, EnclosedStartHoldsOne) {
+  setup_grid({
+      "#####",
+      "#@# #",
+      "#####",
+  });
+  for (int c = 0; c < cell_count; ++c) dist[c] = 77;
+  EXPECT_EQ(distance_fill(board, dist, player_start), 1);
+  for (int c = 0; c < cell_count; ++c) EXPECT_EQ(dist[c], c == player_start ? 1 : 0) << c;
+}
+
+TEST(DistanceFill, CountsStepsFromOneAroundBlocks) {
+  setup_grid({
+      "######",
+      "#@ $ #",
+      "#  # #",
+      "#    #",
+      "######",
+  });
+  for (int c = 0; c < cell_count; ++c) dist[c] = -5;
+  EXPECT_EQ(distance_fill(board, dist, player_start), 10);
+  const std::vector<std::vector<int>> expected = {
+      {0, 0, 0, 0, 0, 0},
+      {0, 1, 2, 0, 8, 0},
+      {0, 2, 3, 0, 7, 0},
+      {0, 3, 4, 5, 6, 0},
+      {0, 0, 0, 0, 0, 0},
+  };
+  for (int r = 0; r < board_rows; ++r)
+    for (int c = 0; c < board_width; ++c)
+      EXPECT_EQ(dist[cell_at(r, c)], expected[r][c]) << r << "," << c;
+}
+
+TEST(LabelFill, ReadsWorkBoardAndRespectsExistingLabels) {
+  setup_grid({
+      "#######",
+      "#     #",
+      "# ### #",
+      "#     #",
+      "#######",
+  });
+  std::memcpy(work_board, board, sizeof work_board);
+  work_board[cell_at(1, 3)] = CELL_BOX;
+  // Only work_board blocks: a box on the level board is passed through.
+  board[cell_at(3, 3)] = CELL_BOX;
+  static int32_t label[MAX_CELLS];
+  std::memset(label, 0, sizeof label);
+  label[cell_at(2, 5)] = 9;
+
+  label_fill(label, cell_at(1, 1), 4);
+  const std::vector<std::string> expected = {
+      "       ",
+      " 44    ",
+      " 4   9 ",
+      " 44444 ",
+      "       ",
+  };
+  for (int r = 0; r < board_rows; ++r)
+    for (int c = 0; c < board_width; ++c) {
+      char ch = expected[r][c];
+      int want = ch == ' ' ? 0 : ch - '0';
+      EXPECT_EQ(label[cell_at(r, c)], want) << r << "," << c;
+    }
+}
+
+TEST(LabelFill, BlockedStartTakesTheLabel) {
+  setup_grid({
+      "#####",
+      "# $ #",
+      "#####",
+  });
+  std::memcpy(work_board, board, sizeof work_board);
+  static int32_t label[MAX_CELLS];
+  std::memset(label, 0, sizeof label);
+  label_fill(label, cell_at(1, 2), 3);
+  EXPECT_EQ(label[cell_at(1, 1)], 3);
+  EXPECT_EQ(label[cell_at(1, 2)], 3);
+  EXPECT_EQ(label[cell_at(1, 3)], 3);
+  EXPECT_EQ(count_marked(label), 3);
+}
+
+struct FreezeBox {
+  int row, col;
+  int plain;    // freeze_test
+  int flagged;  // freeze_test_flagged
+  int flag;     // frozen_off_goal after the flagged test, cleared before
+};
+
+struct FreezeCase {
+  const char* name;
+  std::vector<std::string> rows;
+  std::vector<FreezeBox> boxes;
+};
+
+class FreezeTable : public ::testing::TestWithParam<FreezeCase> {};
+
+TEST_P(FreezeTable, VerdictAndBoardRestored) {
+  const FreezeCase& fc = GetParam();
+  setup_grid(fc.rows);
+  int32_t before[MAX_CELLS];
+  std::memcpy(before, board, sizeof before);
+  for (const FreezeBox& b : fc.boxes) {
+    const int32_t x = cell_at(b.row, b.col);
+    SCOPED_TRACE(::testing::Message() << "box " << b.row << "," << b.col);
+    EXPECT_EQ(freeze_test(board, x), b.plain);
+    EXPECT_EQ(std::memcmp(before, board, sizeof before), 0);
+    frozen_off_goal = 0;
+    EXPECT_EQ(freeze_test_flagged(board, x), b.flagged);
+    EXPECT_EQ(frozen_off_goal, b.flag);
+    EXPECT_EQ(std::memcmp(before, board, sizeof before), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Freeze, FreezeTable,
+    ::testing::Values(
+        FreezeCase{"pair_on_wall_off_goals",
+                   {"#######", "#  $$ #", "#     #", "#######"},
+                   {{1, 3, 1, 1, 1}, {1, 4, 1, 1, 1}}},
+        FreezeCase{"pair_on_wall_on_goals",
+                   {"#######", "#  ** #", "#     #", "#######"},
+                   {{1, 3, 2, 1, 0}, {1, 4, 2, 1, 0}}},
+        FreezeCase{"pair_on_wall_mixed",
+                   {"#######", "#  *$ #", "#     #", "#######"},
+                   {{1, 3, 1, 1, 1}, {1, 4, 1, 1, 1}}},
+        // The corner holds its box alone, so the goal box does not look at its neighbour.
+        FreezeCase{"pair_in_corner_mixed",
+                   {"######", "#*$  #", "#    #", "######"},
+                   {{1, 1, 2, 1, 0}, {1, 2, 1, 1, 1}}},
+        FreezeCase{"doorway",
+                   {"#####", "## ##", "##$##", "## ##", "#####"},
+                   {{2, 2, 0, 0, 0}}},
+        FreezeCase{"along_wall_free_axis",
+                   {"#####", "# $ #", "#   #", "#####"},
+                   {{1, 2, 0, 0, 0}}},
+        FreezeCase{"block_2x2_open",
+                   {"######", "#    #", "# $$ #", "# $$ #", "#    #", "######"},
+                   {{2, 2, 1, 1, 1}, {2, 3, 1, 1, 1}, {3, 2, 1, 1, 1}, {3, 3, 1, 1, 1}}},
+        FreezeCase{"block_2x2_on_goals",
+                   {"######", "#    #", "# ** #", "# ** #", "#    #", "######"},
+                   {{2, 2, 2, 1, 0}, {2, 3, 2, 1, 0}, {3, 2, 2, 1, 0}, {3, 3, 2, 1, 0}}},
+        FreezeCase{"block_2x2_one_off_goal",
+                   {"######", "#    #", "# ** #", "# *$ #", "#    #", "######"},
+                   {{2, 2, 1, 1, 1}, {3, 3, 1, 1, 1}}},
+        FreezeCase{"pair_in_open_floor",
+                   {"######", "#    #", "# $$ #", "#    #", "######"},
+                   {{2, 2, 0, 0, 0}, {2, 3, 0, 0, 0}}}),
+    [](const ::testing::TestParamInfo<FreezeCase>& info) { return std::string(info.param.name); });
+
+TEST(FreezeTestFlagged, SideBNotExaminedOnceSideAHolds) {
+  // The middle box is held vertically by the box below it (side a), so the frozen box
+  // above it, off its goal, is never looked at.
+  setup_grid({
+      "#####",
+      "## ##",
+      "##$##",
+      "##*##",
+      "##*##",
+      "## ##",
+      "#####",
+  });
+  const int32_t middle = cell_at(3, 2);
+  EXPECT_EQ(freeze_test(board, middle), 1);
+  frozen_off_goal = 0;
+  EXPECT_EQ(freeze_test_flagged(board, middle), 1);
+  EXPECT_EQ(frozen_off_goal, 0);
+  // From the top box itself the flag is raised.
+  EXPECT_EQ(freeze_test_flagged(board, cell_at(2, 2)), 1);
+  EXPECT_EQ(frozen_off_goal, 1);
+  // The flag is never cleared by the test: the bottom box sees only goal boxes.
+  EXPECT_EQ(freeze_test_flagged(board, cell_at(4, 2)), 1);
+  EXPECT_EQ(frozen_off_goal, 1);
+  frozen_off_goal = 0;
+  EXPECT_EQ(freeze_test_flagged(board, cell_at(4, 2)), 1);
+  EXPECT_EQ(frozen_off_goal, 0);
+}
+
+TEST(FreezeTest, OtherNonZeroValuesHoldOnlyForThePlainTest) {
+  setup_grid({
+      "#####",
+      "## ##",
+      "##$##",
+      "## ##",
+      "#####",
+  });
+  board[cell_at(1, 2)] = 5;
+  EXPECT_EQ(freeze_test(board, cell_at(2, 2)), 1);
+  EXPECT_EQ(freeze_test_flagged(board, cell_at(2, 2)), 0);
+  EXPECT_EQ(board[cell_at(2, 2)], CELL_BOX);
+  EXPECT_EQ(board[cell_at(1, 2)], 5);
+}
+
+}  // namespace
