@@ -1,13 +1,143 @@
 #include "board/single_box_walks.h"
-// STUB
+
+#include <cstring>
+
+#include "board/board_model.h"
+#include "thread_b/reverse_copies.h"
+
 int32_t pull_target_count;
 int32_t pull_target_cell[WALK_ENTRIES];
 int32_t pull_target_player[WALK_ENTRIES];
 int32_t pull_target_sides[WALK_ENTRIES];
 int32_t push_sides_used;
-int32_t generate_pulls(int32_t*, int32_t*, int32_t, int32_t) { return 1; }
-int32_t generate_pushes(int32_t*, int32_t*, int32_t, int32_t) { return 1; }
-int32_t push_closure(int32_t*, int32_t*, int32_t, int32_t, int32_t*, int32_t*) { return 0; }
-int32_t push_closure_work(int32_t*, int32_t, int32_t, int32_t*, int32_t*) { return 0; }
-int32_t pull_closure(int32_t*, int32_t*, int32_t, int32_t, int32_t*, int32_t*) { return 0; }
-int32_t pull_closure_scratch(int32_t*, int32_t*, int32_t, int32_t) { return 0; }
+
+namespace {
+
+// Mark map of the walks' player fills. It is all zero between fills: each fill clears the
+// cells it marked (they are exactly its queue), which is far cheaper than clearing the map.
+thread_local int32_t walk_mark[MAX_CELLS];
+// Side bits of each closure entry.
+thread_local int32_t closure_sides[WALK_ENTRIES];
+// Records of pull_closure_scratch, whose caller keeps only the sides map.
+thread_local int32_t scratch_cells[WALK_ENTRIES];
+thread_local int32_t scratch_from[WALK_ENTRIES];
+
+// The player's region from start on a board with the box on `box`: returns its zone and
+// leaves in *reached the side bits of `box` the region touches.
+inline int32_t player_region(const int32_t* board, int32_t start, int32_t box, int32_t* reached) {
+  int32_t* mark = walk_mark;
+  int32_t queue[MAX_CELLS];
+  const int32_t o0 = dir_offset[0], o1 = dir_offset[1], o2 = dir_offset[2], o3 = dir_offset[3];
+  int32_t head = 0, tail = 0;
+  int32_t zone = start;
+  mark[start] = 1;
+  queue[tail++] = start;
+  while (head < tail) {
+    const int32_t c = queue[head++];
+    if (c < zone) zone = c;
+    int32_t n = c + o0;
+    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
+    n = c + o1;
+    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
+    n = c + o2;
+    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
+    n = c + o3;
+    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
+  }
+  int32_t sides = 0;
+  if (mark[box + o0]) sides |= SIDE_UP;
+  if (mark[box + o1]) sides |= SIDE_RIGHT;
+  if (mark[box + o2]) sides |= SIDE_DOWN;
+  if (mark[box + o3]) sides |= SIDE_LEFT;
+  for (int32_t i = 0; i < tail; ++i) mark[queue[i]] = 0;
+  *reached = sides;
+  return zone;
+}
+
+// One breadth-first walk over (box cell, player region) states. A state is named by one side
+// bit of its cell: two regions touching the same side are the same region.
+// Generators record the player's zone per entry; closures record the player's cell.
+template <bool Pull, bool Generator>
+int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
+             int32_t* where, int32_t* entry_sides) {
+  if (Generator && !Pull) push_sides_used = 0;
+  int32_t s0;
+  const int32_t z0 = player_region(board, player, box, &s0);
+  if (!Generator && s0 == 0) return 0;
+  std::memset(sides, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  sides[box] = s0;
+  cells[0] = box;
+  where[0] = Generator ? z0 : player;
+  entry_sides[0] = s0;
+  int32_t count = 1;
+  if (Generator) pull_target_count = 1;
+  if (s0 == 0) return 1;
+
+  board[box] = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t c = cells[i];
+    const int32_t s = entry_sides[i];
+    for (int32_t e = 1; e <= 8; e <<= 1) {
+      if ((s & e) == 0) continue;
+      const int32_t o = dir_offset_by_bit[e];
+      int32_t d, start;
+      if (Pull) {
+        // The player stands on c + o and steps back to c + 2o, drawing the box after it.
+        d = c + o;
+        const int32_t t = d + o;
+        if (board[t] != 0 || (sides[d] & e) != 0) continue;
+        start = t;
+      } else {
+        // The player stands on c + o and ends on c, the box goes to c - o.
+        d = c - o;
+        if (board[d] != 0 || (sides[d] & e) != 0) continue;
+        start = Generator ? c + o : c;
+      }
+      board[d] = CELL_BOX;
+      int32_t reached;
+      const int32_t z = player_region(board, start, d, &reached);
+      board[d] = 0;
+      sides[d] |= reached;
+      cells[count] = d;
+      where[count] = Generator ? z : (Pull ? start : c);
+      entry_sides[count] = reached;
+      ++count;
+      if (Generator && !Pull) push_sides_used |= e;
+    }
+  }
+  board[box] = CELL_BOX;
+  if (Generator) pull_target_count = count;
+  return count;
+}
+
+}  // namespace
+
+int32_t generate_pulls(int32_t* board, int32_t* sides, int32_t box, int32_t player) {
+  return walk<true, true>(board, sides, box, player, pull_target_cell, pull_target_player,
+                          pull_target_sides);
+}
+
+int32_t generate_pushes(int32_t* board, int32_t* sides, int32_t box, int32_t player) {
+  return walk<false, true>(board, sides, box, player, pull_target_cell, pull_target_player,
+                           pull_target_sides);
+}
+
+int32_t push_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
+                     int32_t* cells, int32_t* from) {
+  return walk<false, false>(board, sides, box, player, cells, from, closure_sides);
+}
+
+int32_t push_closure_work(int32_t* sides, int32_t box, int32_t player, int32_t* cells,
+                          int32_t* from) {
+  return walk<false, false>(work_board, sides, box, player, cells, from, closure_sides);
+}
+
+int32_t pull_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
+                     int32_t* cells, int32_t* from) {
+  return walk<true, false>(board, sides, box, player, cells, from, closure_sides);
+}
+
+int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player) {
+  return walk<true, false>(board, sides, box, player, scratch_cells, scratch_from,
+                           closure_sides);
+}
