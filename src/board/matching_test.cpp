@@ -1,4 +1,111 @@
 #include "board/matching_test.h"
-// STUB
-int32_t match_test(int32_t*, int32_t, int32_t) { return 1; }
-int32_t mask_match_test(const int32_t*, int32_t) { return 1; }
+
+#include "thread_b/reverse_copies.h"
+
+// Hall-condition test: a group of g open rows (or columns) whose entries are identical can
+// be matched only if they share at least g open partners; when they share exactly g, those
+// partners are theirs and leave the test. Only lines with at most half as many partners as
+// there are open rows are examined, which keeps the test cheap; it never proves a matching.
+int32_t match_test(int32_t* matrix, int32_t n, int32_t prune) {
+  // A size outside the matrix cannot describe a matching of the rows.
+  if (n < 0 || n > MATCH_COLUMNS) return 0;
+  int32_t* const m = matrix;
+  auto at = [m](int32_t r, int32_t c) -> int32_t& { return m[r * MATCH_COLUMNS + c]; };
+
+  bool row_done[MATCH_COLUMNS] = {};
+  bool col_done[MATCH_COLUMNS] = {};
+  bool in_group[MATCH_COLUMNS];
+  int32_t group[MATCH_COLUMNS];
+  int32_t remaining = n;
+  int32_t half = n / 2;
+
+  bool changed;
+  do {
+    changed = false;
+
+    for (int32_t j = 0; j < n; ++j) {
+      if (row_done[j]) continue;
+      const int32_t* row = &at(j, 0);
+      int32_t k = 0;
+      for (int32_t c = 0; c < n; ++c)
+        if (!col_done[c] && row[c] != 0) ++k;
+      if (k == 0) return 0;
+      if (k > half) continue;
+      int32_t g = 0;
+      group[g++] = j;
+      for (int32_t r = j + 1; r < n; ++r) {
+        if (row_done[r]) continue;
+        const int32_t* other = &at(r, 0);
+        bool same = true;
+        for (int32_t c = 0; c < n && same; ++c)
+          if (!col_done[c] && other[c] != row[c]) same = false;
+        if (same) group[g++] = r;
+      }
+      if (g > k) return 0;
+      if (g < k) continue;
+      changed = true;
+      if (prune) {
+        for (int32_t r = 0; r < n; ++r) in_group[r] = false;
+        for (int32_t i = 0; i < g; ++i) in_group[group[i]] = true;
+      }
+      for (int32_t c = 0; c < n; ++c) {
+        if (col_done[c] || row[c] == 0) continue;
+        col_done[c] = true;
+        if (prune)
+          for (int32_t r = 0; r < n; ++r)
+            if (!in_group[r]) at(r, c) = 0;
+      }
+      for (int32_t i = 0; i < g; ++i) row_done[group[i]] = true;
+      remaining -= k;
+      half = remaining / 2;
+    }
+
+    for (int32_t i = 0; i < n; ++i) {
+      if (col_done[i]) continue;
+      int32_t k = 0;
+      for (int32_t r = 0; r < n; ++r)
+        if (!row_done[r] && at(r, i) != 0) ++k;
+      if (k == 0) return 0;
+      if (k > half) continue;
+      int32_t g = 0;
+      group[g++] = i;
+      for (int32_t c = i + 1; c < n; ++c) {
+        if (col_done[c]) continue;
+        bool same = true;
+        for (int32_t r = 0; r < n && same; ++r)
+          if (!row_done[r] && at(r, c) != at(r, i)) same = false;
+        if (same) group[g++] = c;
+      }
+      if (g > k) return 0;
+      if (g < k) continue;
+      changed = true;
+      if (prune) {
+        for (int32_t c = 0; c < n; ++c) in_group[c] = false;
+        for (int32_t x = 0; x < g; ++x) in_group[group[x]] = true;
+      }
+      for (int32_t r = 0; r < n; ++r) {
+        if (row_done[r] || at(r, i) == 0) continue;
+        row_done[r] = true;
+        if (prune)
+          for (int32_t c = 0; c < n; ++c)
+            if (!in_group[c]) at(r, c) = 0;
+      }
+      for (int32_t x = 0; x < g; ++x) col_done[group[x]] = true;
+      remaining -= k;
+      half = remaining / 2;
+    }
+  } while (changed);
+  return 1;
+}
+
+int32_t mask_match_test(const int32_t* masks, int32_t n) {
+  // The masks hold 32 columns; more boxes than that leave some column empty.
+  if (n < 0 || n > 32) return 0;
+  int32_t local[32 * MATCH_COLUMNS];
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t v = static_cast<uint32_t>(masks[box_list[i]]);
+    int32_t* row = &local[i * MATCH_COLUMNS];
+    for (int32_t k = 0; k < n; ++k) row[k] = static_cast<int32_t>((v >> k) & 1u);
+  }
+  return match_test(local, n, 0);
+}
