@@ -101,3 +101,18 @@ TEST(ReplayCheck, ChangesNoGlobal) {
   EXPECT_EQ(std::vector<int32_t>(level_cells, level_cells + cell_count), before);
   EXPECT_EQ(replay_start, start);
 }
+
+TEST(ReplayCheck, FrozenBoxOnGoalAsTheReaderLeavesIt) {
+  // The reader turns the cornered box on its goal into a wall on the search board; the
+  // replay still finds a box on a goal there.
+  ASSERT_EQ(load_level("#######\n#*    #\n#@$. ##\n#######\n"), 1);
+  const int32_t frozen = cell_at(1, 1);
+  ASSERT_EQ(board[frozen], CELL_WALL);
+  ASSERT_EQ(level_cells[frozen], CELL_BOX_ON_GOAL);
+  set_moves("R");
+  EXPECT_EQ(replay_check(), 1);
+  set_moves("Rurrrl");
+  EXPECT_EQ(replay_check(), 1);
+  set_moves("uR");
+  EXPECT_EQ(replay_check(), 0);
+}
