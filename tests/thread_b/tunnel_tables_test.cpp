@@ -59,7 +59,7 @@ Grid corridor_level(int length, const std::string& inside = "") {
   std::string top(length + 6, '#');
   std::string row1 = "#  " + (inside.empty() ? std::string(length, ' ') : inside) + "  #";
   std::string row2 = "#  " + std::string(length, '#') + "  #";
-  std::string open = "#" + std::string(length + 6, ' ') + "#";
+  std::string open = "#" + std::string(length + 4, ' ') + "#";
   return {top, row1, row2, open, open, top};
 }
 
