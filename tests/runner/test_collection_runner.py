@@ -82,6 +82,7 @@ class SplitCollectionTest(unittest.TestCase):
             ("no names", board + "\n" + board, ["1", "2"]),
             ("author field is no name", "Author: X\n" + board, ["1"]),
             ("no blank lines between levels", "; a\n" + board + "; b\n" + board, ["a", "b"]),
+            ("name between boards is the next one's", board + "Two\n" + board, ["1", "Two"]),
         ]
         for name, text, titles in cases:
             with self.subTest(name):
@@ -400,7 +401,7 @@ class RealSolverTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             tmp = Path(tmp)
             (tmp / "tiny.txt").write_text(
-                "; one push\n#####\n#@$.#\n#####\n\n"
+                "; one push\n#####\n#   #\n#@$.#\n#   #\n#####\n\n"
                 "; stuck box\n#####\n#  .#\n#$  #\n# @ #\n#####\n")
             levels = cr.split_collection((tmp / "tiny.txt").read_text())
             one_push = cr.run_level(levels[0], solver, 5, 10.0, tmp)
@@ -408,8 +409,7 @@ class RealSolverTest(unittest.TestCase):
             for result in (one_push, stuck):
                 self.assertNotIn(result.status, cr.FAULTS, result.detail)
             self.assertIn(stuck.status, (cr.NO_SOLUTION, cr.OUT_OF_MEMORY))
-            if one_push.status != cr.SOLVED:
-                self.skipTest(f"the solver does not solve a one-push level yet ({one_push.status})")
+            self.assertEqual(one_push.status, cr.SOLVED)
             self.assertEqual(one_push.pushes, 1)
             # A hand-edited solution that no longer solves the level is a failure.
             solution = tmp / "level_00001.sol"
