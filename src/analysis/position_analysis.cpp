@@ -79,8 +79,8 @@ void mark_tunnel_run(const int32_t* run, int32_t length, int32_t last_box, bool 
   }
 }
 
-// Walks lines of cells (outer loop over `lines`, inner over `steps`); a tunnel cell is
-// open with walls on both sides across the walk. A run still open at a line's end is left.
+// Walks line_count lines of step_count cells each; a tunnel cell is open, with walls on both
+// sides across the walk (at -across and +across). A run still open at a line's end is left.
 void scan_tunnels(int32_t first_line, int32_t line_count, int32_t line_stride,
                   int32_t step_count, int32_t step_stride, int32_t across) {
   int32_t* run = scratch.run;
@@ -231,7 +231,10 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   for (int32_t c = 0; c < cell_count; ++c) {
     if (phase_board[c] == 8) continue;
     if (phase_board[c] == 2) {
-      if (boxes == MAX_BOXES) return 0;  // more boxes than a 64-bit mask can name
+      if (boxes == MAX_BOXES) {  // more boxes than a 64-bit mask can name
+        box_count = boxes;
+        return 0;
+      }
       box_start_cells[boxes++] = c;
     }
     if (goal_map[c] == 1) {
