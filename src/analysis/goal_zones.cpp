@@ -12,9 +12,11 @@ int32_t goal_room_flag;
 
 namespace {
 
-// A region of at least 5 cells: no more than MAX_CELLS / 5 of them fit on a board.
+// Regions of fewer than 5 cells are passed over while larger ones exist; when none of
+// those is usable the small ones are tried, so that a goal configuration that leaves the
+// player only a small pocket still has a region to end in.
 constexpr int32_t MIN_REGION_CELLS = 5;
-constexpr int32_t MAX_REGIONS = MAX_CELLS / MIN_REGION_CELLS;
+constexpr int32_t MAX_REGIONS = MAX_CELLS;
 
 // Runs once on the main thread before the search threads exist.
 int32_t config_board[MAX_CELLS];  // 8 wall, 2 goal box, 0 free
@@ -103,23 +105,9 @@ int32_t keep_largest(int32_t* cells, int32_t* sizes, int32_t count, int32_t slot
   return kept;
 }
 
-}  // namespace
-
-void find_goal_zones() {
-  goal_zone_count = 0;
-  int32_t n = box_count;
-  if (n < 0) n = 0;
-  if (n > MAX_BOXES) n = MAX_BOXES;
-  // Goal cells that cannot belong to this board (a position found dead before its lists
-  // were final) are left out rather than read past the grid.
-  int32_t goals[MAX_BOXES];
-  int32_t goal_total = 0;
-  for (int32_t i = 0; i < n; ++i)
-    if (interior_cell(goal_cells[i])) goals[goal_total++] = goal_cells[i];
-
-  for (int32_t c = 0; c < cell_count; ++c) config_board[c] = phase_board[c] == 8 ? 8 : 0;
-  for (int32_t i = 0; i < goal_total; ++i) config_board[goals[i]] = 2;
-
+// Records the regions of at least min_cells cells and keeps those from which every box can
+// be pulled off its goal (a lone region needs no test); returns how many were kept.
+int32_t accept_regions(int32_t min_cells, const int32_t* goals, int32_t goal_total, int32_t n) {
   // Regions of the goal configuration, each named by its smallest cell.
   int32_t regions = 0;
   clear_cells(visited);
@@ -130,7 +118,7 @@ void find_goal_zones() {
     zone_fill(config_board, counted, c);
     int32_t size = 0;
     for (int32_t k = 0; k < cell_count; ++k) size += counted[k];
-    if (size >= MIN_REGION_CELLS && regions < MAX_REGIONS) {
+    if (size >= min_cells && regions < MAX_REGIONS) {
       region_cell[regions] = c;
       region_size[regions] = size;
       ++regions;
@@ -138,9 +126,9 @@ void find_goal_zones() {
   }
 
   if (regions == 1) {
-    goal_zone_cells[0] = region_cell[0];
-    goal_zone_count = 1;
-    return;
+    accepted_cell[0] = region_cell[0];
+    accepted_size[0] = region_size[0];
+    return 1;
   }
 
   int32_t accepted = 0;
@@ -162,6 +150,28 @@ void find_goal_zones() {
     for (int32_t i = 0; i < goal_total; ++i) config_board[goals[i]] = 2;
   }
 
+  return accepted;
+}
+
+}  // namespace
+
+void find_goal_zones() {
+  goal_zone_count = 0;
+  int32_t n = box_count;
+  if (n < 0) n = 0;
+  if (n > MAX_BOXES) n = MAX_BOXES;
+  // Goal cells that cannot belong to this board (a position found dead before its lists
+  // were final) are left out rather than read past the grid.
+  int32_t goals[MAX_BOXES];
+  int32_t goal_total = 0;
+  for (int32_t i = 0; i < n; ++i)
+    if (interior_cell(goal_cells[i])) goals[goal_total++] = goal_cells[i];
+
+  for (int32_t c = 0; c < cell_count; ++c) config_board[c] = phase_board[c] == 8 ? 8 : 0;
+  for (int32_t i = 0; i < goal_total; ++i) config_board[goals[i]] = 2;
+
+  int32_t accepted = accept_regions(MIN_REGION_CELLS, goals, goal_total, n);
+  if (accepted == 0) accepted = accept_regions(1, goals, goal_total, n);
   accepted = keep_largest(accepted_cell, accepted_size, accepted, GOAL_ZONE_SLOTS);
   order_largest_first(accepted_cell, accepted_size, accepted);
   for (int32_t i = 0; i < accepted; ++i) goal_zone_cells[i] = accepted_cell[i];

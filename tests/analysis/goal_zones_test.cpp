@@ -45,14 +45,33 @@ TEST(FindGoalZones, SingleRegionIsTakenWithoutPulling) {
   EXPECT_EQ(goal_room_flag, 0);
 }
 
-TEST(FindGoalZones, RegionsBelowFiveCellsAreIgnored) {
+TEST(FindGoalZones, SmallRegionsCountOnlyWithoutALargeOne) {
+  // Only pockets of 4 and 3 cells: both can pull the box off, so both are zones, larger first.
   set_goal_configuration({
       "##########",
       "#    .   #",
       "##########",
   });
   find_goal_zones();
-  EXPECT_EQ(goal_zone_count, 0);
+  EXPECT_EQ(zones(), (std::vector<int32_t>{cell_at(1, 1), cell_at(1, 6)}));
+
+  // A player pocket beside a single goal in a corridor: still a place to end in.
+  set_goal_configuration({
+      "#####",
+      "# .##",
+      "#####",
+  });
+  find_goal_zones();
+  EXPECT_EQ(zones(), std::vector<int32_t>{cell_at(1, 1)});
+
+  // With a region of five cells present the small pocket is passed over.
+  set_goal_configuration({
+      "###########",
+      "#  .      #",
+      "###########",
+  });
+  find_goal_zones();
+  EXPECT_EQ(zones(), std::vector<int32_t>{cell_at(1, 4)});
 }
 
 TEST(FindGoalZones, RegionShutOffBehindTheBoxesIsRejected) {
