@@ -1,3 +1,381 @@
 #include "thread_b/general_search.h"
-// STUB: to be replaced.
-int32_t general_search() { return 9; }
+
+#include <cstring>
+
+#include "analysis/goal_zones.h"
+#include "board/matching_test.h"
+#include "board/region_fills.h"
+#include "board/single_box_walks.h"
+#include "run/clock.h"
+#include "run/solve_driver.h"
+#include "run/status_codes.h"
+#include "run/working_areas.h"
+#include "thread_b/corral_test.h"
+#include "thread_b/reverse_copies.h"
+#include "thread_b/tunnel_tables.h"
+
+int32_t visit_weight[MAX_CELLS];
+double weight_scale;
+
+int16_t step_box_from[STEP_LIMIT];
+int16_t step_box_to[STEP_LIMIT];
+int16_t step_player[STEP_LIMIT];
+int32_t step_count;
+int32_t running_board[MAX_CELLS];
+int32_t last_zone;
+
+namespace {
+
+constexpr int8_t KIND_GOAL_SIDE = 1;
+constexpr int8_t KIND_START_SIDE = 2;
+// Goal-side buckets above the zone term hold the weighted box sum up to this value.
+constexpr int32_t WEIGHT_BUCKET_CAP = 53;
+
+// Scratch of thread B only.
+int32_t region_mark[MAX_CELLS];  // player's region of the state being expanded
+int32_t dest_mark[MAX_CELLS];    // region after one box move
+int32_t labels[MAX_CELLS];
+int32_t walk_sides[MAX_CELLS];
+int32_t walk_cells[WALK_ENTRIES];
+int32_t walk_from[WALK_ENTRIES];
+// dest_stamp[c] == dest_serial: c is a destination of the current closure (origin entry
+// excluded); a serial avoids clearing the array per box.
+int32_t dest_stamp[MAX_CELLS];
+int32_t dest_serial;
+int32_t step_map[MAX_CELLS];
+
+int32_t fresh_zone_fill(int32_t* mark, int32_t start) {
+  std::memset(mark, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  return zone_fill(work_board, mark, start);
+}
+
+void clear_boxes_from_work_board() {
+  for (int32_t c = 0; c < cell_count; ++c)
+    if (work_board[c] != 8) work_board[c] = 0;
+}
+
+void place_boxes(const int32_t* cells) {
+  for (int32_t i = 0; i < reverse_box_count; ++i) {
+    box_list[i] = cells[i];
+    work_board[cells[i]] = 2;
+  }
+}
+
+void load_state(const state_node* s) {
+  for (int32_t i = 0; i < reverse_box_count; ++i) {
+    box_list[i] = s->cells[i];
+    work_board[box_list[i]] = 2;
+  }
+  fresh_zone_fill(region_mark, s->zone);
+}
+
+void unload_boxes() {
+  for (int32_t i = 0; i < reverse_box_count; ++i) work_board[box_list[i]] = 0;
+}
+
+void copy_boxes_into(state_node* slot) {
+  for (int32_t i = 0; i < reverse_box_count; ++i) slot->cells[i] = static_cast<int16_t>(box_list[i]);
+}
+
+void fill_node(state_node* slot, int32_t zone, int32_t moved, int8_t kind, state_node* parent) {
+  copy_boxes_into(slot);
+  slot->zone = static_cast<int16_t>(zone);
+  slot->moved = static_cast<int8_t>(moved);
+  slot->kind = kind;
+  slot->parent = parent;
+}
+
+bool player_touches(int32_t box) {
+  for (int32_t d = 0; d < 4; ++d)
+    if (region_mark[box + dir_offset[d]] != 0) return true;
+  return false;
+}
+
+void stamp_destinations(int32_t m) {
+  ++dest_serial;
+  for (int32_t k = 1; k < m; ++k) dest_stamp[walk_cells[k]] = dest_serial;
+}
+
+// A box should not stop at a corridor mouth when the same move carries it through.
+bool carried_through_tunnel(int32_t d) {
+  const int32_t exit = tunnel_exit[d];
+  return exit != 0 && dest_stamp[exit] == dest_serial;
+}
+
+// Every cell that pushes of box j alone reach from the loaded state (player in region_mark,
+// player cell `player`). parent null: the start's own expansion, whose states are roots and
+// which may meet the goal configuration directly. Returns 1 to go on, 8 met, 9 node limit.
+int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
+  const int32_t n = reverse_box_count;
+  const bool from_start = parent == nullptr;
+  const int32_t origin = box_list[j];
+  if (!player_touches(origin)) return 1;
+  const int32_t m =
+      from_start ? push_closure_work(walk_sides, origin, player, walk_cells, walk_from)
+                 : push_closure(work_board, walk_sides, origin, player, walk_cells, walk_from);
+  work_board[origin] = 0;
+  stamp_destinations(m);
+  for (int32_t k = 1; k < m; ++k) {
+    const int32_t d = walk_cells[k];
+    if (push_goal_mask[d] == 0 || tunnel_mark[d] != 0) continue;
+    if (carried_through_tunnel(d)) continue;
+    box_list[j] = d;
+    work_board[d] = 2;
+    const bool pruned =
+        freeze_test(work_board, d) == 1 ||
+        (push_goal_mask[d] != push_goal_mask[origin] && mask_match_test(push_goal_mask, n) == 0) ||
+        corral_test(d, walk_from[k]) == 1;
+    if (!pruned) {
+      const int32_t zone = fresh_zone_fill(dest_mark, walk_from[k]);
+      state_node* slot = find_node(zone);
+      if (slot->zone != 0) {
+        if (slot->kind == KIND_GOAL_SIDE) {
+          if (from_start) {
+            append_step(origin, d, zone);
+          } else {
+            copy_boxes_into(slot);
+            slot->parent = parent;
+            slot->moved = static_cast<int8_t>(j);
+            write_start_chain(slot);
+          }
+          return STATUS_SOLVED;
+        }
+      } else {
+        if (!from_start && node_count >= NODE_LIMIT) {
+          // Leave work_board empty of boxes for the goal side.
+          unload_boxes();
+          return STATUS_NO_SOLUTION;
+        }
+        ++node_count;
+        fill_node(slot, zone, j, KIND_START_SIDE, parent);
+        append(start_side_queue, zone_term(zone), slot);
+        for (int32_t i = 0; i < n; ++i) ++visit_weight[box_list[i]];
+      }
+    }
+    work_board[d] = 0;
+  }
+  work_board[origin] = 2;
+  box_list[j] = origin;
+  return 1;
+}
+
+// Every cell that pulls of box j alone reach from goal-side state s. Returns 1 to go on,
+// 8 met a start-side state, 9 node limit.
+int32_t pull_box_moves(int32_t j, state_node* s) {
+  const int32_t n = reverse_box_count;
+  const int32_t origin = box_list[j];
+  if (!player_touches(origin)) return 1;
+  const int32_t m = pull_closure(work_board, walk_sides, origin, s->zone, walk_cells, walk_from);
+  work_board[origin] = 0;
+  stamp_destinations(m);
+  for (int32_t k = 1; k < m; ++k) {
+    const int32_t d = walk_cells[k];
+    if (pull_start_mask[d] == 0 || tunnel_mark[d] != 0) continue;
+    if (carried_through_tunnel(d)) continue;
+    box_list[j] = d;
+    if (pull_start_mask[d] != pull_start_mask[origin] && mask_match_test(pull_start_mask, n) == 0)
+      continue;
+    work_board[d] = 2;
+    const int32_t zone = fresh_zone_fill(dest_mark, walk_from[k]);
+    state_node* slot = find_node(zone);
+    if (slot->zone != 0) {
+      if (slot->kind == KIND_START_SIDE) {
+        write_start_chain(slot);
+        copy_boxes_into(slot);
+        slot->moved = static_cast<int8_t>(j);
+        slot->parent = s;
+        meet_node = slot;
+        return STATUS_SOLVED;
+      }
+    } else {
+      if (node_count >= NODE_LIMIT) return STATUS_NO_SOLUTION;
+      ++node_count;
+      fill_node(slot, zone, j, KIND_GOAL_SIDE, s);
+      append(goal_side_queue, goal_side_bucket(zone), slot);
+    }
+    work_board[d] = 0;
+  }
+  work_board[origin] = 2;
+  box_list[j] = origin;
+  return 1;
+}
+
+bool must_stop() { return stop_flag.load() != STOP_NONE || clock_seconds() > deadline; }
+
+}  // namespace
+
+int32_t expand_start_state() {
+  state_node* s = pop(start_side_queue);
+  if (s == nullptr) return STATUS_UNSOLVABLE;
+  load_state(s);
+  for (int32_t j = 0; j < reverse_box_count; ++j) {
+    if (j == s->moved) continue;
+    const int32_t r = push_box_moves(j, s->zone, s);
+    if (r != 1) return r;
+  }
+  unload_boxes();
+  return 2;
+}
+
+int32_t expand_goal_state() {
+  state_node* s = pop(goal_side_queue);
+  if (s == nullptr) return STATUS_UNSOLVABLE;
+  load_state(s);
+  for (int32_t j = 0; j < reverse_box_count; ++j) {
+    if (j == s->moved) continue;
+    const int32_t r = pull_box_moves(j, s);
+    if (r != 1) return r;
+  }
+  unload_boxes();
+  return 2;
+}
+
+int32_t zone_term(int32_t zone) {
+  std::memset(labels, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  label_fill(labels, zone, 1);
+  int32_t others = 0;
+  for (int32_t c = 0; c < cell_count; ++c) {
+    if (work_board[c] != 0 || labels[c] != 0) continue;
+    ++others;
+    // Four or more separate pieces already give the lowest term.
+    if (others >= 4) return 0;
+    label_fill(labels, c, others + 1);
+  }
+  return 4 - others;
+}
+
+int32_t goal_side_bucket(int32_t zone) {
+  int32_t sum = 0;
+  for (int32_t i = 0; i < reverse_box_count; ++i) sum += visit_weight[box_list[i]];
+  const double scaled = sum * weight_scale + 0.5;
+  const int32_t w = scaled >= WEIGHT_BUCKET_CAP ? WEIGHT_BUCKET_CAP : static_cast<int32_t>(scaled);
+  return w + zone_term(zone);
+}
+
+void append_step(int32_t from, int32_t to, int32_t player_zone) {
+  if (step_count < STEP_LIMIT) {
+    step_box_from[step_count] = static_cast<int16_t>(from);
+    step_box_to[step_count] = static_cast<int16_t>(to);
+    step_player[step_count] = static_cast<int16_t>(player_zone);
+    ++step_count;
+  }
+  last_zone = player_zone;
+  running_board[from] = 0;
+  running_board[to] = 2;
+}
+
+void append_node_step(const state_node* q, int32_t fallback) {
+  for (int32_t c = 0; c < cell_count; ++c) step_map[c] = work_board[c] == 8 ? 8 : 0;
+  for (int32_t i = 0; i < reverse_box_count; ++i)
+    if (q->cells[i] != 0) step_map[q->cells[i]] = 2;
+  int32_t from = 0;
+  int32_t to = 0;
+  for (int32_t c = 0; c < cell_count && (from == 0 || to == 0); ++c) {
+    if (from == 0 && running_board[c] == 2 && step_map[c] != 2) from = c;
+    if (to == 0 && step_map[c] == 2 && running_board[c] != 2) to = c;
+  }
+  if (from == 0) {
+    from = fallback;
+    to = fallback;
+  }
+  append_step(from, to, q->zone);
+}
+
+void write_start_chain(const state_node* q) {
+  // Walk from the root down to q without recursion: reverse the parent links on the way up,
+  // then restore them while appending the steps in playing order.
+  state_node* node = const_cast<state_node*>(q);
+  state_node* below = nullptr;
+  while (node != nullptr) {
+    state_node* up = node->parent;
+    node->parent = below;
+    below = node;
+    node = up;
+  }
+  node = below;  // the root
+  state_node* above = nullptr;
+  while (node != nullptr) {
+    append_node_step(node, node->cells[node->moved]);
+    state_node* down = node->parent;
+    node->parent = above;
+    above = node;
+    node = down;
+  }
+}
+
+void write_goal_chain() {
+  int32_t moved_cell = meet_node->cells[meet_node->moved];
+  const state_node* q = meet_node->parent;
+  while (q != nullptr) {
+    append_node_step(q, moved_cell);
+    const state_node* up = q->parent;
+    // A root's moved index is the box count and names no cell; it is never needed.
+    if (up != nullptr) moved_cell = q->cells[q->moved];
+    q = up;
+  }
+}
+
+int32_t general_search() {
+  if (arenas_ready != 1) return STATUS_NO_SOLUTION;
+  build_tunnel_tables();
+
+  std::memcpy(running_board, board, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  last_zone = player_start;
+  step_count = 0;
+
+  reset_tables();
+  for (int32_t b = 0; b < QUEUE_BUCKETS; ++b) {
+    rev_heads[b] = nullptr;
+    rev_tails[b] = nullptr;
+    fwd_heads[b] = nullptr;
+    fwd_tails[b] = nullptr;
+  }
+  rev_top = 0;
+  fwd_top = 0;
+
+  for (int32_t c = 0; c < cell_count; ++c) visit_weight[c] = work_board[c] != 0 ? VISIT_BASE : 0;
+  int32_t open_cells = 0;
+  for (int32_t c = 0; c < cell_count; ++c)
+    if (pull_start_mask[c] != 0 && tunnel_mark[c] == 0) ++open_cells;
+  const int32_t n = reverse_box_count;
+  weight_scale = open_cells * 54.0 * 3.0 / n / n / static_cast<double>(NODE_LIMIT);
+
+  // Goal-side roots: the goal configuration once per player region.
+  clear_boxes_from_work_board();
+  place_boxes(goal_list);
+  node_count += goal_zone_count;
+  for (int32_t z = 0; z < goal_zone_count; ++z) {
+    const int32_t zone = fresh_zone_fill(dest_mark, goal_zone_cells[z]);
+    state_node* slot = find_node(zone);
+    fill_node(slot, zone, n, KIND_GOAL_SIDE, nullptr);
+    append(goal_side_queue, 0, slot);
+  }
+
+  // The start itself is never stored; its box moves become the start-side roots.
+  clear_boxes_from_work_board();
+  place_boxes(start_box_list);
+  const int32_t start_zone = fresh_zone_fill(region_mark, player_start);
+  for (int32_t j = 0; j < n; ++j)
+    if (push_box_moves(j, start_zone, nullptr) == STATUS_SOLVED) return STATUS_SOLVED;
+  clear_boxes_from_work_board();
+
+  for (;;) {
+    if (must_stop()) return STATUS_GAVE_UP;
+    const int32_t r = expand_start_state();
+    if (r == STATUS_SOLVED) return STATUS_SOLVED;
+    if (r == STATUS_UNSOLVABLE || r == STATUS_NO_SOLUTION) break;
+    if (node_count > FORWARD_PHASE_NODES) break;
+    if (stop_flag.load() != STOP_NONE) return STATUS_GAVE_UP;
+  }
+
+  for (;;) {
+    if (must_stop()) return STATUS_GAVE_UP;
+    const int32_t r = expand_goal_state();
+    if (r == STATUS_SOLVED) {
+      write_goal_chain();
+      return STATUS_SOLVED;
+    }
+    if (r != 2) return r;
+    if (stop_flag.load() != STOP_NONE) return STATUS_GAVE_UP;
+  }
+}

@@ -1,0 +1,424 @@
+#include "thread_b/general_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/box_path_writer.h"
+#include "analysis/goal_zones.h"
+#include "analysis/position_analysis.h"
+#include "board/board_model.h"
+#include "board/region_fills.h"
+#include "run/clock.h"
+#include "run/move_string.h"
+#include "run/solve_driver.h"
+#include "run/status_codes.h"
+#include "run/working_areas.h"
+#include "support/test_support.h"
+#include "thread_b/node_table.h"
+#include "thread_b/reverse_copies.h"
+
+namespace {
+
+void ensure_arenas() {
+  static bool reserved = false;
+  if (!reserved) reserved = reserve_working_areas() == 1;
+  ASSERT_TRUE(reserved);
+  arenas_ready = 1;
+}
+
+void wall_dead_ends() {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int32_t c = 0; c < cell_count; ++c) {
+      if (board[c] != 0 || goal_map[c] != 0 || c == player_start) continue;
+      int32_t open = 0;
+      for (int32_t d = 0; d < 4; ++d)
+        if (board[c + dir_offset[d]] != 8) ++open;
+      if (open <= 1) {
+        board[c] = 8;
+        changed = true;
+      }
+    }
+  }
+}
+
+// Everything the driver hands thread B before the general search starts.
+void prepare_thread_b(const std::string& level) {
+  ensure_arenas();
+  ASSERT_EQ(load_level(level), STATUS_OK);
+  wall_dead_ends();
+  analyse_position(board, player_start);
+  for (int32_t c = 0; c < cell_count; ++c) {
+    work_board[c] = phase_board[c];
+    pull_start_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(start_cell_mask[c]));
+    push_goal_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(goal_mask[c]));
+  }
+  reverse_box_count = box_count;
+  for (int32_t i = 0; i < box_count; ++i) {
+    goal_list[i] = goal_cells[i];
+    box_list[i] = box_start_cells[i];
+    start_box_list[i] = box_start_cells[i];
+  }
+  find_goal_zones();
+  clear_reverse_arena();
+  room_mode = 0;
+  stop_flag = STOP_NONE;
+  deadline = clock_seconds() + 600;
+}
+
+// The step list as the driver turns it into letters.
+std::string moves_from_steps() {
+  reset_writer();
+  for (int32_t i = 0; i < step_count; ++i)
+    EXPECT_EQ(write_box_move(step_box_to[i], step_player[i], step_box_from[i]), 1) << "step " << i;
+  return std::string(solution_text);
+}
+
+int32_t zone_of(int32_t cell) {
+  static int32_t mark[MAX_CELLS];
+  std::memset(mark, 0, sizeof mark);
+  return zone_fill(work_board, mark, cell);
+}
+
+void use_grid_as_work_board(const std::vector<std::string>& rows) {
+  setup_grid(rows);
+  reverse_box_count = 0;
+  for (int32_t c = 0; c < cell_count; ++c) {
+    work_board[c] = board[c];
+    if (board[c] == 2) box_list[reverse_box_count++] = c;
+  }
+}
+
+const char* const MICROBAN_1 =
+    "####\n"
+    "# .#\n"
+    "#  ###\n"
+    "#*@  #\n"
+    "#  $ #\n"
+    "#  ###\n"
+    "####\n";
+
+const char* const ONE_PUSH_LEVEL =
+    "#######\n"
+    "#     #\n"
+    "# @$. #\n"
+    "#     #\n"
+    "#######\n";
+
+TEST(GeneralSearch, OneBoxMoveFromTheStartIsSolvedBeforeAnyExpansion) {
+  prepare_thread_b(ONE_PUSH_LEVEL);
+  ASSERT_EQ(goal_zone_count, 1);
+  ASSERT_EQ(general_search(), STATUS_SOLVED);
+  ASSERT_EQ(step_count, 1);
+  EXPECT_EQ(step_box_from[0], cell_at(2, 3));
+  EXPECT_EQ(step_box_to[0], cell_at(2, 4));
+  EXPECT_EQ(step_player[0], cell_at(1, 1));
+  EXPECT_EQ(last_zone, cell_at(1, 1));
+  EXPECT_EQ(running_board[cell_at(2, 3)], 0);
+  EXPECT_EQ(running_board[cell_at(2, 4)], 2);
+  EXPECT_EQ(meet_node, nullptr);
+  const std::string moves = moves_from_steps();
+  EXPECT_EQ(moves, "R");
+  EXPECT_TRUE(independent_replay(ONE_PUSH_LEVEL, moves));
+}
+
+// The goal in the doorway splits the goal configuration's floor into two rooms.
+const char* const TWO_ROOM_LEVEL =
+    "##########\n"
+    "#   #    #\n"
+    "#   .    #\n"
+    "#   #  $ #\n"
+    "#  @#    #\n"
+    "#   #    #\n"
+    "##########\n";
+
+TEST(GeneralSearch, EachGoalRegionBecomesARootOfBucketZero) {
+  prepare_thread_b(TWO_ROOM_LEVEL);
+  ASSERT_EQ(goal_zone_count, 2);
+  ASSERT_EQ(general_search(), STATUS_SOLVED);
+
+  // Solved on the start side, so both roots still wait in bucket 0, in goal-zone order.
+  const state_node* first = rev_heads[0];
+  ASSERT_NE(first, nullptr);
+  const state_node* second = first->next;
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->next, nullptr);
+  EXPECT_EQ(rev_tails[0], second);
+  EXPECT_EQ(first->zone, goal_zone_cells[0]);
+  EXPECT_EQ(second->zone, goal_zone_cells[1]);
+  for (const state_node* root : {first, second}) {
+    EXPECT_EQ(root->kind, 1);
+    EXPECT_EQ(root->parent, nullptr);
+    EXPECT_EQ(root->moved, reverse_box_count);
+    EXPECT_EQ(root->cells[0], cell_at(2, 4));
+  }
+  for (int32_t b = 1; b < QUEUE_BUCKETS; ++b) EXPECT_EQ(rev_heads[b], nullptr) << b;
+
+  // The solution ends with the player in the room it pushed from.
+  ASSERT_GE(step_count, 1);
+  EXPECT_EQ(step_box_to[step_count - 1], cell_at(2, 4));
+  EXPECT_EQ(step_player[step_count - 1], cell_at(1, 5));
+  const std::string moves = moves_from_steps();
+  EXPECT_TRUE(independent_replay(TWO_ROOM_LEVEL, moves)) << moves;
+}
+
+TEST(GeneralSearch, WithoutGoalRegionsTheGoalSideIsEmpty) {
+  prepare_thread_b(MICROBAN_1);
+  goal_zone_count = 0;
+  EXPECT_EQ(general_search(), STATUS_UNSOLVABLE);
+  EXPECT_EQ(step_count, 0);
+  EXPECT_EQ(meet_node, nullptr);
+  EXPECT_GT(node_count, 0);  // the start side did run
+  for (int32_t b = 0; b < QUEUE_BUCKETS; ++b) EXPECT_EQ(rev_heads[b], nullptr);
+}
+
+// Microban 2: not solved by the start's own box moves.
+const char* const MICROBAN_2 =
+    "######\n"
+    "#    #\n"
+    "# #@ #\n"
+    "# $* #\n"
+    "# .* #\n"
+    "#    #\n"
+    "######\n";
+
+TEST(GeneralSearch, StopsOnTheFlagTheDeadlineOrMissingArenas) {
+  prepare_thread_b(MICROBAN_2);
+  stop_flag = STOP_NOW;
+  EXPECT_EQ(general_search(), STATUS_GAVE_UP);
+  stop_flag = STOP_NONE;
+
+  prepare_thread_b(MICROBAN_2);
+  deadline = clock_seconds() - 1;
+  EXPECT_EQ(general_search(), STATUS_GAVE_UP);
+
+  prepare_thread_b(MICROBAN_2);
+  arenas_ready = 0;
+  EXPECT_EQ(general_search(), STATUS_NO_SOLUTION);
+  arenas_ready = 1;
+}
+
+struct level_case {
+  const char* name;
+  const char* text;
+};
+
+const level_case SMALL_LEVELS[] = {
+    {"Microban 1", MICROBAN_1},
+    {"Microban 2", MICROBAN_2},
+    {"Microban 3",
+     "  ####\n"
+     "###  ####\n"
+     "#     $ #\n"
+     "# #  #$ #\n"
+     "# . .#@ #\n"
+     "#########\n"},
+    {"Microban 4",
+     "########\n"
+     "#      #\n"
+     "# .**$@#\n"
+     "#      #\n"
+     "#####  #\n"
+     "    ####\n"},
+    {"Microban 5",
+     " #######\n"
+     " #     #\n"
+     " # .$. #\n"
+     "## $@$ #\n"
+     "#  .$. #\n"
+     "#      #\n"
+     "########\n"},
+    {"Microban 6",
+     "###### #####\n"
+     "#    ###   #\n"
+     "# $$     #@#\n"
+     "# $ #...   #\n"
+     "#   ########\n"
+     "#####\n"},
+};
+
+TEST(GeneralSearch, SolvesSmallLevelsAndTheStepsReplay) {
+  for (const level_case& level : SMALL_LEVELS) {
+    SCOPED_TRACE(level.name);
+    prepare_thread_b(level.text);
+    ASSERT_EQ(general_search(), STATUS_SOLVED);
+    ASSERT_GT(step_count, 0);
+    ASSERT_LE(step_count, STEP_LIMIT);
+    const std::string moves = moves_from_steps();
+    EXPECT_TRUE(independent_replay(level.text, moves)) << moves;
+  }
+}
+
+// Microban 94: the start side runs dry without reaching a goal region, so the goal side
+// has to meet one of its states.
+const char* const MICROBAN_94 =
+    "#########\n"
+    "# @ #   #\n"
+    "# $ $   #\n"
+    "##$### ##\n"
+    "#  ...  #\n"
+    "#   #   #\n"
+    "######  #\n"
+    "     ####\n";
+
+TEST(GeneralSearch, GoalSideMeetingJoinsBothChains) {
+  prepare_thread_b(MICROBAN_94);
+  ASSERT_EQ(general_search(), STATUS_SOLVED);
+  ASSERT_NE(meet_node, nullptr);
+  EXPECT_EQ(meet_node->kind, 2);
+  // From the meeting the parent links now run through goal-side states to a root.
+  const state_node* q = meet_node->parent;
+  ASSERT_NE(q, nullptr);
+  while (q->parent != nullptr) {
+    EXPECT_EQ(q->kind, 1);
+    q = q->parent;
+  }
+  EXPECT_EQ(q->kind, 1);
+  EXPECT_EQ(q->moved, reverse_box_count);
+  EXPECT_EQ(last_zone, q->zone);
+  for (int32_t i = 0; i < reverse_box_count; ++i) EXPECT_EQ(running_board[goal_list[i]], 2);
+  const std::string moves = moves_from_steps();
+  EXPECT_TRUE(independent_replay(MICROBAN_94, moves)) << moves;
+}
+
+TEST(ZoneTerm, CountsTheFloorPiecesOutsideThePlayersRegion) {
+  struct term_case {
+    std::vector<std::string> rows;
+    int32_t expected;
+  };
+  const term_case cases[] = {
+      {{"############", "#@         #", "############"}, 4},
+      {{"############", "#@ $       #", "############"}, 3},
+      // The piece left of the player has smaller cells than the player's region.
+      {{"############", "#  $@      #", "############"}, 3},
+      {{"############", "#@ $ $     #", "############"}, 2},
+      {{"############", "#@ $ $ $   #", "############"}, 1},
+      {{"############", "#@ $ $ $ $ #", "############"}, 0},
+      {{"############", "#@$ $ $ $ $ #", "############"}, 0},
+      // Two rows: the boxes seal off one corner only.
+      {{"######", "#@   #", "#  $$#", "#  $ #", "######"}, 3},
+  };
+  for (const term_case& c : cases) {
+    SCOPED_TRACE(c.rows[1]);
+    use_grid_as_work_board(c.rows);
+    EXPECT_EQ(zone_term(zone_of(player_start)), c.expected);
+  }
+}
+
+TEST(GoalSideBucket, RoundsTheWeightedSumAndCapsItAt53) {
+  use_grid_as_work_board({"########", "#@ $ $ #", "########"});
+  ASSERT_EQ(reverse_box_count, 2);
+  const int32_t zone = zone_of(player_start);
+  const int32_t term = zone_term(zone);
+  ASSERT_EQ(term, 2);
+  std::memset(visit_weight, 0, sizeof visit_weight);
+  weight_scale = 0.125;  // exact in binary, so every product below is exact
+  struct bucket_case {
+    int32_t first, second;  // visit weights of the two box cells
+    int32_t weight;
+  };
+  const bucket_case cases[] = {
+      {400, 80, 53},  // 60 + 0.5 truncates to 60, capped at 53
+      {400, 24, 53},  // 53 + 0.5 truncates to 53
+      {400, 20, 53},  // 52.5 + 0.5: a half rounds up
+      {400, 19, 52},  // 52.375 + 0.5 truncates to 52
+      {0, 0, 0},
+      {90000, 90000, 53},
+  };
+  for (const bucket_case& c : cases) {
+    SCOPED_TRACE(c.first + c.second);
+    visit_weight[box_list[0]] = c.first;
+    visit_weight[box_list[1]] = c.second;
+    EXPECT_EQ(goal_side_bucket(zone), c.weight + term);
+  }
+}
+
+TEST(StepList, StepsAfterTheTwoHundredthAreDroppedButStillFollowed) {
+  setup_grid({"######", "#@$  #", "######"});
+  std::memcpy(running_board, board, sizeof running_board);
+  step_count = 0;
+  const int32_t a = cell_at(1, 2);
+  const int32_t b = cell_at(1, 3);
+  for (int32_t i = 0; i < STEP_LIMIT + 1; ++i) {
+    const bool forth = i % 2 == 0;
+    append_step(forth ? a : b, forth ? b : a, 100 + i);
+  }
+  ASSERT_EQ(step_count, STEP_LIMIT);
+  EXPECT_EQ(step_box_from[0], a);
+  EXPECT_EQ(step_box_to[0], b);
+  EXPECT_EQ(step_player[0], 100);
+  EXPECT_EQ(step_box_from[STEP_LIMIT - 1], b);
+  EXPECT_EQ(step_box_to[STEP_LIMIT - 1], a);
+  EXPECT_EQ(step_player[STEP_LIMIT - 1], 100 + STEP_LIMIT - 1);
+  // The 201st move (a to b) is not stored, yet the board and zone show it.
+  EXPECT_EQ(last_zone, 100 + STEP_LIMIT);
+  EXPECT_EQ(running_board[a], 0);
+  EXPECT_EQ(running_board[b], 2);
+}
+
+TEST(StepList, ChainsAreWrittenInPlayingOrderWithTheirFallbackCells) {
+  use_grid_as_work_board({"#######", "#@$ $ #", "#     #", "#######"});
+  ASSERT_EQ(reverse_box_count, 2);
+  std::memcpy(running_board, board, sizeof running_board);
+  step_count = 0;
+  const int32_t b0 = box_list[0];
+  const int32_t b1 = box_list[1];
+  const int32_t below0 = b0 + board_width;
+  const int32_t below1 = b1 + board_width;
+  auto make = [](state_node& node, int32_t first, int32_t second, int32_t moved,
+                 state_node* parent) {
+    node = state_node{};
+    node.cells[0] = static_cast<int16_t>(first);
+    node.cells[1] = static_cast<int16_t>(second);
+    node.zone = static_cast<int16_t>(cell_at(1, 1));
+    node.moved = static_cast<int8_t>(moved);
+    node.kind = 2;
+    node.parent = parent;
+  };
+  state_node root, middle, same, last;
+  make(root, below0, b1, 0, nullptr);         // box 0 down
+  make(middle, below0, below1, 1, &root);     // box 1 down
+  make(same, below0, below1, 0, &middle);     // same boxes, other region: fallback cell
+  make(last, b0, below1, 0, &same);           // box 0 back up
+  write_start_chain(&last);
+  ASSERT_EQ(step_count, 4);
+  const int32_t from[] = {b0, b1, below0, below0};
+  const int32_t to[] = {below0, below1, below0, b0};
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(step_box_from[i], from[i]) << i;
+    EXPECT_EQ(step_box_to[i], to[i]) << i;
+  }
+  EXPECT_EQ(last.parent, &same);
+  EXPECT_EQ(same.parent, &middle);
+  EXPECT_EQ(middle.parent, &root);
+  EXPECT_EQ(root.parent, nullptr);
+
+  // Goal chain from a meeting: the fallback of a step without a box change is the cell of
+  // the box moved into the state after it.
+  std::memcpy(running_board, board, sizeof running_board);
+  running_board[b0] = 0;
+  running_board[below0] = 2;
+  step_count = 0;
+  state_node goal_root, pulled, met;
+  make(goal_root, below0, below1, reverse_box_count, nullptr);
+  goal_root.kind = 1;
+  goal_root.zone = static_cast<int16_t>(cell_at(1, 3));
+  make(pulled, below0, below1, 1, &goal_root);  // same boxes, player elsewhere
+  pulled.kind = 1;
+  make(met, below0, b1, 0, &pulled);
+  meet_node = &met;
+  write_goal_chain();
+  meet_node = nullptr;
+  ASSERT_EQ(step_count, 2);
+  EXPECT_EQ(step_box_from[0], b1);
+  EXPECT_EQ(step_box_to[0], below1);
+  EXPECT_EQ(step_box_from[1], below1);
+  EXPECT_EQ(step_box_to[1], below1);
+  EXPECT_EQ(step_player[1], cell_at(1, 3));
+  EXPECT_EQ(last_zone, cell_at(1, 3));
+}
+
+}  // namespace
