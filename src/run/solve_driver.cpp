@@ -1,6 +1,7 @@
 #include "run/solve_driver.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "analysis/box_path_writer.h"
@@ -28,9 +29,9 @@ namespace {
 // Thread B stores at most this many box cells per state.
 constexpr int32_t REVERSE_MAX_BOXES = 26;
 
-// Thread B hands levels whose goals lie in one room to the goal-room search once that
-// search is ready; until then every level goes to the general search.
-constexpr bool GOAL_ROOM_SEARCH_ENABLED = false;
+// Thread B's board as the driver prepared it, kept so that a second search can start
+// from it after the goal-room search.
+int32_t prepared_work_board[MAX_CELLS];
 
 // Walls up floor cells with at most one open neighbour until nothing changes: a box never
 // enters such a cell usefully and the player never needs to.
@@ -152,10 +153,20 @@ void reverse_thread() {
   }
   clear_reverse_arena();
   int32_t status;
-  if (GOAL_ROOM_SEARCH_ENABLED && level_solved == 0 && goal_room_flag != 0 &&
-      goal_zone_count == 1) {
+  if (level_solved == 0 && goal_room_flag != 0 && goal_zone_count == 1) {
+    std::memcpy(prepared_work_board, work_board, sizeof(int32_t) * MAX_CELLS);
     room_mode = 1;
     status = goal_room_search();
+    // The goal-room search can run dry where the general search would not (no box can
+    // be dropped while the goals are filled): the general search gets the time that is
+    // left.
+    if (status == STATUS_NO_SOLUTION && stop_flag.load() == STOP_NONE &&
+        clock_seconds() <= deadline) {
+      std::memcpy(work_board, prepared_work_board, sizeof(int32_t) * MAX_CELLS);
+      clear_reverse_arena();
+      room_mode = 0;
+      status = general_search();
+    }
   } else {
     room_mode = 0;
     status = general_search();

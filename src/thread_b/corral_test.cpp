@@ -75,6 +75,14 @@ int32_t corral_test(int32_t box_cell, int32_t player_cell) {
   int32_t labels[MAX_CELLS];
   clear_cells(labels);
   label_fill(labels, player_cell, 1);
+  // Most moves leave every free cell around the box in the player's region: then there is
+  // no corral, and the other regions need no labels.
+  bool fenced = false;
+  for (int32_t k = 0; k < 8 && !fenced; ++k) {
+    const int32_t n = box_cell + neighbour8_offset[k];
+    if (work_board[n] == 0 && labels[n] != 1) fenced = true;
+  }
+  if (!fenced) return 0;
   int32_t next_label = 2;
   for (int32_t c = 0; c < cell_count; ++c) {
     if (work_board[c] == 0 && labels[c] == 0) label_fill(labels, c, next_label++);

@@ -1,0 +1,52 @@
+// Developer tool: runs one level like the solver does and prints how each search ended.
+//   trace_run LEVELFILE [SECONDS]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/goal_zones.h"
+#include "board/board_model.h"
+#include "run/move_string.h"
+#include "run/solve_driver.h"
+#include "run/working_areas.h"
+#include "thread_b/general_search.h"
+#include "thread_b/goal_room_search.h"
+#include "thread_b/node_table.h"
+#include "thread_b/reverse_copies.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: trace_run LEVELFILE [SECONDS]\n");
+    return 2;
+  }
+  std::FILE* f = std::fopen(argv[1], "rb");
+  if (f == nullptr) {
+    std::perror(argv[1]);
+    return 2;
+  }
+  const size_t got = std::fread(level_text, 1, LEVEL_TEXT_BYTES, f);
+  std::fclose(f);
+  level_text[got] = 0;
+  time_limit = argc > 2 ? std::atoi(argv[2]) : 60;
+  if (reserve_working_areas() != 1) {
+    std::printf("working areas: out of memory\n");
+    return 1;
+  }
+  level_status = read_level();
+  const auto start = std::chrono::steady_clock::now();
+  solve();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("level_status %d  boxes %d  goal_zones %d  goal_room_flag %d  room_mode %d\n",
+              level_status, reverse_box_count, goal_zone_count, goal_room_flag, room_mode);
+  std::printf("forward_status %d  reverse_status %d  run_status %d  %.2f s\n",
+              forward_status.load(), reverse_status.load(), run_status, seconds);
+  std::printf("thread B: nodes %d (past the start-side budget: %s; node limit %d)  steps %d",
+              node_count, node_count > FORWARD_PHASE_NODES ? "yes" : "no", NODE_LIMIT,
+              step_count);
+  if (room_mode == 1) std::printf("  room chain %d", chain_len);
+  std::printf("\nletters %zu\n", std::strlen(solution_text));
+  release_working_areas();
+  return 0;
+}
