@@ -75,6 +75,13 @@ bool either_status(int32_t status) {
   return forward_status.load() == status || reverse_status.load() == status;
 }
 
+constexpr int32_t POLL_MS = 100;
+constexpr int32_t POLL_SLICES = 20;
+
+bool threads_running() {
+  return forward_status.load() == STATUS_OK || reverse_status.load() == STATUS_OK;
+}
+
 // Turns thread B's step list into the move string.
 void write_step_list() {
   reset_writer();
@@ -109,10 +116,14 @@ int32_t solve() {
   reverse_status = STATUS_OK;
   std::thread thread_b(reverse_thread);
 
-  while (forward_status.load() == STATUS_OK || reverse_status.load() == STATUS_OK) {
+  while (threads_running()) {
     if (either_status(STATUS_SOLVED)) stop_flag = STOP_NOW;
     if (clock_seconds() >= deadline) stop_flag = STOP_NOW;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The 100 ms between polls is slept in short slices, so that a solution or the end of
+    // both threads is acted on at once instead of up to a tenth of a second later.
+    for (int32_t slice = 0;
+         slice < POLL_SLICES && threads_running() && !either_status(STATUS_SOLVED); ++slice)
+      std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS / POLL_SLICES));
   }
   // Both statuses are final; nothing may run on a working area once it is released.
   thread_a.join();
