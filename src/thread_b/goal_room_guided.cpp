@@ -85,7 +85,33 @@ int32_t box_returning_home(const chain_entry& r, int32_t from_zone) {
   return last;
 }
 
-int32_t write_tail() {
+int32_t count_marked() {
+  int32_t marked = 0;
+  for (int32_t c = 0; c < cell_count; ++c)
+    if (room_target[c] != 0) ++marked;
+  return marked;
+}
+
+// True when the record's boxes stand exactly on the marked cells: it differs from the state
+// already reached only in the player's region.
+bool holds_marked_cells(const chain_entry& r, int32_t marked) {
+  if (r.present != marked) return false;
+  for (int32_t i = 0; i < reverse_box_count; ++i)
+    if (r.cells[i] != 0 && room_target[r.cells[i]] == 0) return false;
+  return true;
+}
+
+// Passes over records that only change the player's region. Reaching one would need a box
+// in place moved around and back, which the boxes held in place forbid; the record after it
+// asks for that box move itself.
+int32_t skip_region_only_records(int32_t b, int32_t marked) {
+  while (b + 1 < chain_len && holds_marked_cells(room_chain[b], marked)) ++b;
+  return b;
+}
+
+}  // namespace
+
+int32_t write_room_tail() {
   if (chain_pos >= chain_len) return STATUS_SOLVED;
   int32_t z = last_zone;
   int32_t d = last_zone;
@@ -113,11 +139,9 @@ int32_t write_tail() {
   return STATUS_SOLVED;
 }
 
-}  // namespace
-
 int32_t order_entries(const chain_entry& record) {
-  static int32_t candidates[STATE_BOXES];
-  static int32_t keys[STATE_BOXES];
+  int32_t candidates[STATE_BOXES];
+  int32_t keys[STATE_BOXES];
   int32_t count = 0;
   for (int32_t i = 0; i < reverse_box_count; ++i) {
     const int32_t c = record.cells[i];
@@ -134,8 +158,7 @@ int32_t order_entries(const chain_entry& record) {
   for (int32_t i = 0; i < count; ++i) scratch_board[candidates[i]] = 2;
 
   // Pull the candidates out one by one; the first one out is the last one to be filled.
-  static bool listed[STATE_BOXES];
-  for (int32_t i = 0; i < count; ++i) listed[i] = false;
+  bool listed[STATE_BOXES] = {};
   int32_t listed_count = 0;
   bool progress = true;
   while (progress && listed_count < count) {
@@ -178,7 +201,7 @@ void next_room_target() {
       if (in_place && b + 1 < chain_len) {
         for (int32_t i = 0; i < n; ++i)
           if (room_chain[b].cells[i] != 0) room_target[room_chain[b].cells[i]] = 1;
-        ++b;
+        b = skip_region_only_records(b + 1, q);
         q = room_chain[b].present;
         target_zone = room_chain[b].zone;
       }
@@ -187,9 +210,8 @@ void next_room_target() {
     guide_state = q >= n ? 2 : 1;
   } else {
     for (int32_t i = 0; i < entry_count; ++i) room_target[entry_list[i]] = 1;
-    int32_t marked = 0;
-    for (int32_t c = 0; c < cell_count; ++c)
-      if (room_target[c] != 0) ++marked;
+    const int32_t marked = count_marked();
+    b = skip_region_only_records(b, marked);
     const chain_entry& r = room_chain[b];
     const int32_t q = r.present;
     target_zone = r.zone;
@@ -207,7 +229,8 @@ void next_room_target() {
       int32_t y = 0;
       for (int32_t c = 0; c < cell_count && y == 0; ++c)
         if (room_target[c] != 0 && held[c] == 0) y = c;
-      // Same cells as already in place: the record's last box is lifted and put back.
+      // After the skip only the last record could still hold the marked cells, and it is
+      // never a target of this kind; this merely keeps x and y defined.
       if (x == 0 || y == 0) x = y = last_box;
       entry_list[0] = x;
       entry_count = 1;
@@ -252,7 +275,10 @@ int32_t guided_bucket(int32_t zone) {
 }
 
 void sort_boxes_by_distance(int32_t cell) {
-  static int32_t keys[STATE_BOXES];
+  int32_t keys[STATE_BOXES];
+  // A walls-only board of its own: the corral test's one keeps the boxes of its last
+  // sub-search.
+  for (int32_t c = 0; c < cell_count; ++c) plain_walls[c] = work_board[c] == 8 ? 8 : 0;
   distance_fill(plain_walls, dist, cell);
   for (int32_t i = 0; i < reverse_box_count; ++i) keys[i] = dist[box_list[i]];
   sort_by_key(box_list, keys, reverse_box_count);
@@ -326,14 +352,29 @@ int32_t room_expand_forward() {
 }
 
 void write_path_steps(const state_node* node) {
-  if (node->parent == nullptr) return;
-  write_path_steps(node->parent);
-  append_node_step(node, node->cells[node->moved]);
+  // Reverse the parent links up to the root, then walk back down appending the steps and
+  // restoring the links, so a long path needs no deep recursion.
+  state_node* q = const_cast<state_node*>(node);
+  state_node* below = nullptr;
+  while (q != nullptr) {
+    state_node* up = q->parent;
+    q->parent = below;
+    below = q;
+    q = up;
+  }
+  q = below;  // the root, which is no step of its own
+  state_node* above = nullptr;
+  while (q != nullptr) {
+    if (above != nullptr) append_node_step(q, q->cells[q->moved]);
+    state_node* down = q->parent;
+    q->parent = above;
+    above = q;
+    q = down;
+  }
 }
 
 int32_t run_guided_stage() {
   const int32_t n = reverse_box_count;
-  for (int32_t c = 0; c < cell_count; ++c) plain_walls[c] = work_board[c] == 8 ? 8 : 0;
   reset_tables();
   for (int32_t i = 0; i < n; ++i) {
     box_list[i] = start_box_list[i];
@@ -347,7 +388,7 @@ int32_t run_guided_stage() {
 
   for (;;) {
     // Every record reached: the goal configuration itself has been written.
-    if (chain_pos >= chain_len) return write_tail();
+    if (chain_pos >= chain_len) return write_room_tail();
     ++node_count;
     next_room_target();
     build_room_map();
@@ -367,7 +408,7 @@ int32_t run_guided_stage() {
       if (r != STATUS_SOLVED) return r;
     }
     write_path_steps(meet_node);
-    if (guide_state == 2) return write_tail();
+    if (guide_state == 2) return write_room_tail();
     // The state just reached (still on work_board) is the next search's root.
     zone = meet_node->zone;
     reset_tables();

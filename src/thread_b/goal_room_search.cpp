@@ -239,13 +239,14 @@ int32_t room_expand_reverse(state_node* node) {
   return 2;
 }
 
-int32_t goal_room_search() {
+int32_t run_reverse_stage() {
   if (arenas_ready != 1) return STATUS_NO_SOLUTION;
   const int32_t n = reverse_box_count;
   for (int32_t c = 0; c < cell_count; ++c) walls_only[c] = work_board[c] == 8 ? 8 : 0;
   std::memcpy(running_board, board, sizeof(int32_t) * cell_count);
   last_zone = player_start;
   step_count = 0;
+  chain_len = 0;
   build_stuck_start();
   find_drop_cells();
   build_room_distances();
@@ -293,5 +294,11 @@ int32_t goal_room_search() {
     e.zone = p->zone;
     e.present = p->kind;
   }
+  return STATUS_SOLVED;
+}
+
+int32_t goal_room_search() {
+  const int32_t r = run_reverse_stage();
+  if (r != STATUS_SOLVED) return r;
   return run_guided_stage();
 }

@@ -35,6 +35,10 @@ extern int32_t room_map[MAX_CELLS];  // 8 wall, 1 goal, 2 goal-zone floor, 0 oth
 
 int32_t goal_room_search();
 
+// Setup and reverse stage: 8 with room_chain filled (meet_node and the stage's nodes still in
+// node_table), else 9 or 10.
+int32_t run_reverse_stage();
+
 void find_drop_cells();
 void build_room_distances();
 int32_t room_expand_reverse(state_node* node);
@@ -50,3 +54,6 @@ int32_t guided_bucket(int32_t zone);
 void sort_boxes_by_distance(int32_t cell);
 int32_t room_expand_forward();
 void write_path_steps(const state_node* node);
+// Turns the records from chain_pos on into steps directly, once a target with every box
+// present has been reached; 8.
+int32_t write_room_tail();
