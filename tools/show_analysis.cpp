@@ -10,6 +10,7 @@
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
 #include "board/board_model.h"
+#include "run/solve_driver.h"
 
 namespace {
 
@@ -20,25 +21,6 @@ bool read_file(const char* path) {
   std::fread(level_text, 1, LEVEL_TEXT_BYTES, f);
   std::fclose(f);
   return true;
-}
-
-// The driver's dead-end filling: free non-goal cells other than the player's with at most
-// one open neighbour become walls, until nothing changes.
-void wall_dead_ends() {
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (int32_t c = 0; c < cell_count; ++c) {
-      if (board[c] != 0 || goal_map[c] != 0 || c == player_start) continue;
-      int32_t open = 0;
-      for (int32_t d = 0; d < 4; ++d)
-        if (board[c + dir_offset[d]] != 8) ++open;
-      if (open <= 1) {
-        board[c] = 8;
-        changed = true;
-      }
-    }
-  }
 }
 
 void print_phase_board() {

@@ -33,28 +33,6 @@ constexpr int32_t REVERSE_MAX_BOXES = 26;
 // from it after the goal-room search.
 int32_t prepared_work_board[MAX_CELLS];
 
-// Walls up floor cells with at most one open neighbour until nothing changes: a box never
-// enters such a cell usefully and the player never needs to.
-void wall_dead_ends() {
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (int32_t c = 0; c < cell_count; ++c) {
-      if (board[c] != 0 || goal_map[c] != 0 || c == player_start) continue;
-      int32_t open = 0;
-      for (int32_t d = 0; d < 4; ++d) {
-        const int32_t n = c + dir_offset[d];
-        // The outer ring is wall on an accepted level; a cell beyond the grid counts as wall.
-        if (n >= 0 && n < cell_count && board[n] != 8) ++open;
-      }
-      if (open <= 1) {
-        board[c] = 8;
-        changed = true;
-      }
-    }
-  }
-}
-
 // Thread A rewrites the analysis outputs as soon as it runs, so thread B gets its own.
 void copy_for_reverse_thread() {
   for (int32_t c = 0; c < MAX_CELLS; ++c) {
@@ -93,6 +71,36 @@ void write_step_list() {
 
 }  // namespace
 
+// Walls up floor cells with at most one open neighbour until nothing changes: a box never
+// enters such a cell usefully and the player never needs to.
+void wall_dead_ends() {
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int32_t c = 0; c < cell_count; ++c) {
+      if (board[c] != 0 || goal_map[c] != 0 || c == player_start) continue;
+      int32_t open = 0;
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t n = c + dir_offset[d];
+        // The outer ring is wall on an accepted level; a cell beyond the grid counts as wall.
+        if (n >= 0 && n < cell_count && board[n] != 8) ++open;
+      }
+      if (open <= 1) {
+        board[c] = 8;
+        changed = true;
+      }
+    }
+  }
+}
+
+void prepare_searches() {
+  wall_dead_ends();
+  analyse_position(board, player_start);  // thread A repeats it and acts on the result
+  copy_for_reverse_thread();
+  reset_writer();
+  find_goal_zones();
+}
+
 int32_t solve() {
   stop_flag = STOP_NONE;
   node_count = 0;
@@ -104,11 +112,7 @@ int32_t solve() {
   reverse_status = 0;
   deadline = clock_seconds() + time_limit;
 
-  wall_dead_ends();
-  analyse_position(board, player_start);  // thread A repeats it and acts on the result
-  copy_for_reverse_thread();
-  reset_writer();
-  find_goal_zones();
+  prepare_searches();
 
   // A status of 1 is stored before each thread starts, so the poll cannot end early.
   forward_status = STATUS_OK;

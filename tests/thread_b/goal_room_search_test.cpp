@@ -24,21 +24,6 @@
 
 namespace {
 
-void wall_dead_ends() {
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int32_t c = 0; c < cell_count; ++c) {
-      if (board[c] != 0 || goal_map[c] != 0 || c == player_start) continue;
-      int32_t open = 0;
-      for (int32_t d = 0; d < 4; ++d)
-        if (board[c + dir_offset[d]] != 8) ++open;
-      if (open <= 1) {
-        board[c] = 8;
-        changed = true;
-      }
-    }
-  }
-}
 
 void use_arena() {
   use_test_reverse_arena();
@@ -51,20 +36,7 @@ void use_arena() {
 void prepare_room_search(const std::string& level) {
   use_arena();
   ASSERT_EQ(load_level(level), STATUS_OK);
-  wall_dead_ends();
-  analyse_position(board, player_start);
-  for (int32_t c = 0; c < cell_count; ++c) {
-    work_board[c] = phase_board[c];
-    pull_start_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(start_cell_mask[c]));
-    push_goal_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(goal_mask[c]));
-  }
-  reverse_box_count = box_count;
-  for (int32_t i = 0; i < box_count; ++i) {
-    goal_list[i] = goal_cells[i];
-    box_list[i] = box_start_cells[i];
-    start_box_list[i] = box_start_cells[i];
-  }
-  find_goal_zones();
+  prepare_searches();
   clear_reverse_arena();
   room_mode = 1;
 }
