@@ -154,10 +154,10 @@ def split_collection(text: str) -> list[Level]:
     return levels
 
 
-def parse_level_selection(spec: str, count: int) -> list[int]:
+def parse_level_selection(selection: str, count: int) -> list[int]:
     """'1-20,25' -> sorted level numbers; raises ValueError when out of range."""
     chosen: set[int] = set()
-    for part in spec.split(","):
+    for part in selection.split(","):
         part = part.strip()
         if not part:
             continue
