@@ -41,6 +41,7 @@ void copy_for_reverse_thread() {
     push_goal_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(goal_mask[c]));
   }
   reverse_box_count = box_count;
+  reverse_player_start = player_start_zone;
   const int32_t n = box_count < 0 ? 0 : (box_count > MAX_BOXES ? MAX_BOXES : box_count);
   for (int32_t i = 0; i < n; ++i) {
     goal_list[i] = goal_cells[i];

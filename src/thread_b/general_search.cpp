@@ -354,7 +354,7 @@ int32_t general_search() {
   // The start itself is never stored; its box moves become the start-side roots.
   clear_boxes_from_work_board();
   place_boxes(start_box_list);
-  const int32_t start_zone = fresh_zone_fill(region_mark, player_start);
+  const int32_t start_zone = fresh_zone_fill(region_mark, reverse_player_start);
   for (int32_t j = 0; j < n; ++j)
     if (push_box_moves(j, start_zone, nullptr) == STATUS_SOLVED) return STATUS_SOLVED;
   clear_boxes_from_work_board();

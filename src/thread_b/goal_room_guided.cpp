@@ -380,7 +380,7 @@ int32_t run_guided_stage() {
     box_list[i] = start_box_list[i];
     work_board[box_list[i]] = 2;
   }
-  int32_t zone = fresh_zone_fill(work_board, mark, player_start);
+  int32_t zone = fresh_zone_fill(work_board, mark, reverse_player_start);
   state_node* root = find_room_node(zone, n);
   fill_root(root, zone);
   chain_pos = 0;

@@ -4,6 +4,7 @@ int32_t work_board[MAX_CELLS];
 int32_t pull_start_mask[MAX_CELLS];
 int32_t push_goal_mask[MAX_CELLS];
 int32_t reverse_box_count;
+int32_t reverse_player_start;
 int32_t goal_list[MAX_BOXES];
 int32_t box_list[MAX_BOXES];
 int32_t start_box_list[MAX_BOXES];

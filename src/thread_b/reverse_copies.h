@@ -9,6 +9,9 @@ extern int32_t work_board[MAX_CELLS];
 extern int32_t pull_start_mask[MAX_CELLS];
 extern int32_t push_goal_mask[MAX_CELLS];
 extern int32_t reverse_box_count;
+// Where thread B's player starts: the analysis may have walled the dead end the player
+// stood in and walked him out of it, so this is a cell of his region on work_board.
+extern int32_t reverse_player_start;
 extern int32_t goal_list[MAX_BOXES];
 extern int32_t box_list[MAX_BOXES];
 extern int32_t start_box_list[MAX_BOXES];

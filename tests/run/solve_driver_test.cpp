@@ -99,6 +99,24 @@ TEST_F(SolveDriver, ThreadBSolutionBecomesMoveString) {
   }
 }
 
+TEST_F(SolveDriver, PlayerStartingInADeadEndIsWalkedOut) {
+  // The analysis walls the corridor the player starts in and walks him out of it; thread B
+  // must start where he stands then, not in the walled cell (it used to report these
+  // levels unsolvable at once).
+  const std::vector<std::string> levels = {
+      "##########\n#  ###   #\n#.$   $$ #\n#   # .  #\n#  ## .###\n"
+      "#.$##  ###\n#  ### ###\n# ########\n#@########\n##########\n",
+      "##########\n#.$  ..  #\n# $    $ #\n# $##### #\n#   ######\n"
+      "##  ######\n## #######\n#  ### ###\n#     . @#\n##########\n",
+  };
+  for (auto& level : levels) {
+    solve_level(level);
+    EXPECT_EQ(reverse_status.load(), STATUS_SOLVED) << level;
+    EXPECT_EQ(run_status, STATUS_SOLVED) << level;
+    EXPECT_TRUE(independent_replay(level, solution_text)) << level << solution_text;
+  }
+}
+
 TEST_F(SolveDriver, TooManyBoxesForThreadB) {
   // 27 boxes, each one push above its goal.
   std::string level = std::string(31, '#') + "\n";
