@@ -1,5 +1,7 @@
 #include "thread_b/node_table.h"
 
+#include <atomic>
+
 #include "run/working_areas.h"
 #include "thread_b/corral_test.h"
 #include "thread_b/reverse_copies.h"
@@ -46,6 +48,17 @@ uint32_t next_slot(uint32_t slot) {
   return slot;
 }
 
+// The slot's zone, read by a write access. A plain read of a never-touched page maps the
+// shared zero page, and filling the slot then takes a second fault (and a TLB flush on
+// every core of the process) to replace it; a write access takes one fault for a fresh page.
+// The exchange stores 0 only where 0 already is, so the slot does not change.
+int32_t zone_for_fill(state_node* node) {
+  int16_t zone = 0;
+  std::atomic_ref<int16_t>(node->zone).compare_exchange_strong(zone, 0,
+                                                               std::memory_order_relaxed);
+  return zone;
+}
+
 }  // namespace
 
 state_node* find_node(int32_t zone) {
@@ -53,8 +66,9 @@ state_node* find_node(int32_t zone) {
   uint32_t slot = state_slot(zone, false);
   for (;;) {
     state_node* node = node_table + slot;
-    if (node->zone == 0) return node;
-    if (node->zone == zone) {
+    const int32_t stored = zone_for_fill(node);
+    if (stored == 0) return node;
+    if (stored == zone) {
       // Same box count on both sides, so "every stored cell holds a box" is set equality.
       int32_t i = 0;
       while (i < n && work_board[node->cells[i]] == 2) ++i;
