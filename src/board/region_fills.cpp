@@ -32,6 +32,11 @@ int32_t distance_fill(const int32_t* blocked, int32_t* dist, int32_t start) {
   return tail;
 }
 
+// The fills below enter neighbours without branching on them: whether a neighbour is
+// entered is as good as random, and a mispredicted branch per neighbour costs more than the
+// writes that are wasted. An entered cell is 0 in the output first, so or-ing in the value
+// writes it exactly on the entered cells; the queue slot is written always and kept only
+// when the cell was entered.
 int32_t zone_fill(const int32_t* blocked, int32_t* mark, int32_t start) {
   int32_t queue[MAX_CELLS];
   const int32_t o0 = dir_offset[0], o1 = dir_offset[1], o2 = dir_offset[2], o3 = dir_offset[3];
@@ -39,17 +44,19 @@ int32_t zone_fill(const int32_t* blocked, int32_t* mark, int32_t start) {
   int32_t zone = start;
   mark[start] = 1;
   queue[tail++] = start;
+  auto enter = [&](int32_t n) {
+    const int32_t in = (blocked[n] | mark[n]) == 0;
+    mark[n] |= in;
+    queue[tail] = n;
+    tail += in;
+  };
   while (head < tail) {
     const int32_t c = queue[head++];
-    if (c < zone) zone = c;
-    int32_t n = c + o0;
-    if (blocked[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
-    n = c + o1;
-    if (blocked[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
-    n = c + o2;
-    if (blocked[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
-    n = c + o3;
-    if (blocked[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
+    zone = c < zone ? c : zone;
+    enter(c + o0);
+    enter(c + o1);
+    enter(c + o2);
+    enter(c + o3);
   }
   return zone;
 }
@@ -64,16 +71,18 @@ void label_fill(int32_t* label, int32_t start, int32_t value) {
   const int32_t o0 = dir_offset[0], o1 = dir_offset[1], o2 = dir_offset[2], o3 = dir_offset[3];
   int32_t head = 0, tail = 0;
   queue[tail++] = start;
+  auto enter = [&](int32_t n) {
+    const int32_t in = (blocked[n] | label[n]) == 0;
+    label[n] |= -in & value;
+    queue[tail] = n;
+    tail += in;
+  };
   while (head < tail) {
     const int32_t c = queue[head++];
-    int32_t n = c + o0;
-    if (blocked[n] == 0 && label[n] == 0) { label[n] = value; queue[tail++] = n; }
-    n = c + o1;
-    if (blocked[n] == 0 && label[n] == 0) { label[n] = value; queue[tail++] = n; }
-    n = c + o2;
-    if (blocked[n] == 0 && label[n] == 0) { label[n] = value; queue[tail++] = n; }
-    n = c + o3;
-    if (blocked[n] == 0 && label[n] == 0) { label[n] = value; queue[tail++] = n; }
+    enter(c + o0);
+    enter(c + o1);
+    enter(c + o2);
+    enter(c + o3);
   }
 }
 
@@ -133,4 +142,135 @@ int32_t freeze_test_flagged(int32_t* board, int32_t box) {
   }
   if (goal_map[box] == 0) frozen_off_goal = 1;
   return 1;
+}
+
+namespace {
+
+// Depth-first numbering of one region (order 1, 2, ... in discovery order; 0 = outside),
+// with what is needed to tell how the region falls apart when one of its cells is blocked.
+// Per thread, so both search threads may keep one.
+struct cut_map_state {
+  int32_t order[MAX_CELLS];          // discovery number of each cell, 0 outside the region
+  int32_t low[MAX_CELLS];            // lowest number reachable from the cell's subtree
+  int32_t parent[MAX_CELLS];
+  int32_t size[MAX_CELLS];           // cells in the cell's subtree
+  int32_t subtree_min[MAX_CELLS];    // smallest cell index in the subtree
+  int32_t cell_at[MAX_CELLS + 1];    // cell of each discovery number
+  int32_t before_min[MAX_CELLS + 2]; // smallest cell index among numbers 1..i
+  int32_t after_min[MAX_CELLS + 2];  // smallest cell index among numbers i..count
+  int32_t count;
+};
+thread_local cut_map_state cut;
+
+// The child of x whose subtree holds y, or -1 when y lies outside x's subtree.
+int32_t child_toward(int32_t x, int32_t y) {
+  const int32_t n = cut.order[y];
+  if (n <= cut.order[x] || n >= cut.order[x] + cut.size[x]) return -1;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t c = x + dir_offset[d];
+    if (cut.order[c] != 0 && cut.parent[c] == x && n >= cut.order[c] &&
+        n < cut.order[c] + cut.size[c])
+      return c;
+  }
+  return -1;
+}
+
+// A subtree below x that only x joins to the rest of the region.
+bool hangs_on(int32_t x, int32_t child) { return cut.low[child] >= cut.order[x]; }
+
+}  // namespace
+
+void cut_map_build(const int32_t* blocked, int32_t start) {
+  cut_map_state& m = cut;
+  for (int32_t i = 1; i <= m.count; ++i) m.order[m.cell_at[i]] = 0;
+  int32_t stack[MAX_CELLS];
+  int32_t next_dir[MAX_CELLS];
+  int32_t n = 0;
+  auto enter = [&m, &n](int32_t c, int32_t parent) {
+    ++n;
+    m.order[c] = n;
+    m.low[c] = n;
+    m.parent[c] = parent;
+    m.size[c] = 1;
+    m.subtree_min[c] = c;
+    m.cell_at[n] = c;
+  };
+  enter(start, -1);
+  int32_t depth = 0;
+  stack[depth] = start;
+  next_dir[depth] = 0;
+  ++depth;
+  while (depth > 0) {
+    const int32_t c = stack[depth - 1];
+    if (next_dir[depth - 1] < 4) {
+      const int32_t y = c + dir_offset[next_dir[depth - 1]++];
+      if (blocked[y] != 0) continue;
+      if (m.order[y] == 0) {
+        enter(y, c);
+        stack[depth] = y;
+        next_dir[depth] = 0;
+        ++depth;
+      } else if (y != m.parent[c] && m.order[y] < m.low[c]) {
+        m.low[c] = m.order[y];
+      }
+      continue;
+    }
+    --depth;
+    const int32_t p = m.parent[c];
+    if (p < 0) continue;
+    if (m.low[c] < m.low[p]) m.low[p] = m.low[c];
+    m.size[p] += m.size[c];
+    if (m.subtree_min[c] < m.subtree_min[p]) m.subtree_min[p] = m.subtree_min[c];
+  }
+  m.count = n;
+  m.before_min[0] = MAX_CELLS;
+  for (int32_t i = 1; i <= n; ++i)
+    m.before_min[i] = m.cell_at[i] < m.before_min[i - 1] ? m.cell_at[i] : m.before_min[i - 1];
+  m.after_min[n + 1] = MAX_CELLS;
+  for (int32_t i = n; i >= 1; --i)
+    m.after_min[i] = m.cell_at[i] < m.after_min[i + 1] ? m.cell_at[i] : m.after_min[i + 1];
+}
+
+bool cut_map_holds(int32_t cell) { return cut.order[cell] != 0; }
+
+int32_t cut_map_piece(int32_t blocked, int32_t cell) {
+  const int32_t c = child_toward(blocked, cell);
+  return c >= 0 && hangs_on(blocked, c) ? c : -1;
+}
+
+int32_t cut_map_zone(int32_t blocked, int32_t cell) {
+  const int32_t piece = cut_map_piece(blocked, cell);
+  if (piece >= 0) return cut.subtree_min[piece];
+  // The piece above the blocked cell: everything outside its subtree, plus the subtrees
+  // below it that reach above it on their own.
+  const int32_t first = cut.order[blocked];
+  int32_t zone = cut.before_min[first - 1];
+  if (cut.after_min[first + cut.size[blocked]] < zone)
+    zone = cut.after_min[first + cut.size[blocked]];
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t c = blocked + dir_offset[d];
+    if (cut.order[c] != 0 && cut.parent[c] == blocked && !hangs_on(blocked, c) &&
+        cut.subtree_min[c] < zone)
+      zone = cut.subtree_min[c];
+  }
+  return zone;
+}
+
+int32_t cut_map_sides(int32_t blocked, int32_t cell) {
+  const int32_t piece = cut_map_piece(blocked, cell);
+  int32_t sides = 0;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t y = blocked + dir_offset[d];
+    if (cut.order[y] != 0 && cut_map_piece(blocked, y) == piece) sides |= 1 << d;
+  }
+  return sides;
+}
+
+int32_t cut_map_pieces(int32_t blocked) {
+  int32_t pieces = cut.parent[blocked] >= 0 ? 1 : 0;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t c = blocked + dir_offset[d];
+    if (cut.order[c] != 0 && cut.parent[c] == blocked && hangs_on(blocked, c)) ++pieces;
+  }
+  return pieces;
 }

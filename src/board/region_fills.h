@@ -22,3 +22,19 @@ int32_t freeze_test(int32_t* board, int32_t box);
 // 0 or 1 (frozen); raises frozen_off_goal when it meets a frozen box off a goal.
 int32_t freeze_test_flagged(int32_t* board, int32_t box);
 extern int32_t frozen_off_goal;
+
+// Cut map: one depth-first pass over the region of free cells around start (start counts
+// as free) that answers, for a cell x of that region, how the region falls apart when x is
+// blocked, with no further fill. The map is per thread and holds until the next build.
+void cut_map_build(const int32_t* blocked, int32_t start);
+// The cell lies in the mapped region.
+bool cut_map_holds(int32_t cell);
+// With region cell x blocked: a name of the piece that holds region cell y (y != x); two
+// cells lie in one piece exactly when their names are equal.
+int32_t cut_map_piece(int32_t x, int32_t y);
+// With x blocked: the smallest cell index of y's piece, what zone_fill from y would return.
+int32_t cut_map_zone(int32_t x, int32_t y);
+// With x blocked: the side bits of x whose neighbours lie in y's piece.
+int32_t cut_map_sides(int32_t x, int32_t y);
+// With x blocked: the number of pieces the rest of the region falls into.
+int32_t cut_map_pieces(int32_t x);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,70 @@ TEST(ZoneFill, PremarkedCellsAreBarriersAndRegionsAccumulate) {
   // Starting on a marked cell enters nothing new.
   EXPECT_EQ(zone_fill(board, mark, cell_at(1, 5)), cell_at(1, 5));
   EXPECT_EQ(count_marked(mark), 5);
+}
+
+// Rooms with scattered walls and boxes, closed by an outer wall ring.
+std::vector<std::string> random_rooms(std::mt19937& rng, int rows, int columns) {
+  std::vector<std::string> grid(rows, std::string(columns, '#'));
+  std::uniform_int_distribution<int> pick(0, 99);
+  for (int r = 1; r < rows - 1; ++r)
+    for (int c = 1; c < columns - 1; ++c) {
+      const int v = pick(rng);
+      grid[r][c] = v < 22 ? '#' : v < 34 ? '$' : ' ';
+    }
+  return grid;
+}
+
+TEST(CutMap, AgreesWithZoneFillsOnRandomBoards) {
+  // Every answer of the map is checked against a fill on the board with that cell blocked.
+  std::mt19937 rng(20240611);
+  for (int round = 0; round < 120; ++round) {
+    setup_grid(random_rooms(rng, 7 + round % 3, 9 + round % 4));
+    std::vector<int32_t> free_cells;
+    for (int32_t c = 0; c < cell_count; ++c)
+      if (board[c] == 0) free_cells.push_back(c);
+    if (free_cells.empty()) continue;
+    const int32_t start = free_cells[rng() % free_cells.size()];
+    cut_map_build(board, start);
+    std::memset(mark, 0, sizeof mark);
+    zone_fill(board, mark, start);
+    std::vector<int32_t> region;
+    for (int32_t c = 0; c < cell_count; ++c) {
+      ASSERT_EQ(cut_map_holds(c), mark[c] != 0) << "round " << round << " cell " << c;
+      if (mark[c] != 0) region.push_back(c);
+    }
+    int32_t blocked_board[MAX_CELLS];
+    for (int32_t x : region) {
+      std::memcpy(blocked_board, board, sizeof blocked_board);
+      blocked_board[x] = CELL_BOX;
+      // Pieces of the region without x, each named by its first cell.
+      int32_t piece_of[MAX_CELLS] = {};
+      int32_t pieces = 0;
+      for (int32_t y : region) {
+        if (y == x || piece_of[y] != 0) continue;
+        std::memset(mark, 0, sizeof mark);
+        const int32_t zone = zone_fill(blocked_board, mark, y);
+        ++pieces;
+        int32_t sides = 0;
+        for (int32_t d = 0; d < 4; ++d)
+          if (mark[x + dir_offset[d]] != 0) sides |= 1 << d;
+        for (int32_t c : region)
+          if (mark[c] != 0) piece_of[c] = y;
+        EXPECT_EQ(cut_map_zone(x, y), zone) << "round " << round << " x " << x << " y " << y;
+        EXPECT_EQ(cut_map_sides(x, y), sides) << "round " << round << " x " << x << " y " << y;
+      }
+      EXPECT_EQ(cut_map_pieces(x), pieces) << "round " << round << " x " << x;
+      for (int32_t y : region) {
+        if (y == x) continue;
+        for (int32_t z : region) {
+          if (z == x) continue;
+          ASSERT_EQ(cut_map_piece(x, y) == cut_map_piece(x, z), piece_of[y] == piece_of[z])
+              << "round " << round << " x " << x << " y " << y << " z " << z;
+        }
+        EXPECT_EQ(cut_map_zone(x, y), cut_map_zone(x, piece_of[y]));
+      }
+    }
+  }
 }
 
 TEST(DistanceFill, EnclosedStartHoldsOne) {
