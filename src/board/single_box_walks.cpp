@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/board_model.h"
+#include "board/region_fills.h"
 #include "thread_b/reverse_copies.h"
 
 int32_t pull_target_count;
@@ -54,40 +55,6 @@ inline int32_t player_region(const int32_t* board, int32_t start, int32_t box, i
   return zone;
 }
 
-// The side bits of `box` that the player reaches from start, without the zone: the fill
-// stops as soon as every free side of the box has been reached.
-inline int32_t reached_sides(const int32_t* board, int32_t start, int32_t box) {
-  int32_t* mark = walk_mark;
-  int32_t queue[MAX_CELLS];
-  const int32_t o0 = dir_offset[0], o1 = dir_offset[1], o2 = dir_offset[2], o3 = dir_offset[3];
-  const int32_t s0 = box + o0, s1 = box + o1, s2 = box + o2, s3 = box + o3;
-  const int32_t open = (board[s0] == 0) + (board[s1] == 0) + (board[s2] == 0) + (board[s3] == 0);
-  int32_t head = 0, tail = 0;
-  mark[start] = 1;
-  queue[tail++] = start;
-  while (head < tail) {
-    const int32_t c = queue[head++];
-    int32_t n = c + o0;
-    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
-    n = c + o1;
-    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
-    n = c + o2;
-    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
-    n = c + o3;
-    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
-    if ((board[s0] == 0 && mark[s0]) + (board[s1] == 0 && mark[s1]) +
-            (board[s2] == 0 && mark[s2]) + (board[s3] == 0 && mark[s3]) == open)
-      break;
-  }
-  int32_t sides = 0;
-  if (mark[s0]) sides |= SIDE_UP;
-  if (mark[s1]) sides |= SIDE_RIGHT;
-  if (mark[s2]) sides |= SIDE_DOWN;
-  if (mark[s3]) sides |= SIDE_LEFT;
-  for (int32_t i = 0; i < tail; ++i) mark[queue[i]] = 0;
-  return sides;
-}
-
 // One breadth-first walk over (box cell, player region) states. A state is named by one side
 // bit of its cell: two regions touching the same side are the same region.
 // Generators record the player's zone per entry; closures record the player's cell.
@@ -95,8 +62,19 @@ template <bool Pull, bool Generator>
 int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
              int32_t* where, int32_t* entry_sides) {
   if (Generator && !Pull) push_sides_used = 0;
+  // The closures need only side bits. One cut map of the board with the box lifted tells
+  // which sides of every cell the player reaches, instead of one fill per entry.
+  const bool mapped = !Generator && player != box && board[player] == 0;
   int32_t s0;
-  const int32_t z0 = player_region(board, player, box, &s0);
+  int32_t z0 = 0;
+  if (mapped) {
+    board[box] = 0;
+    cut_map_build(board, player);
+    board[box] = CELL_BOX;
+    s0 = cut_map_holds(box) ? cut_map_sides(box, player) : 0;
+  } else {
+    z0 = player_region(board, player, box, &s0);
+  }
   if (!Generator && s0 == 0) return 0;
   std::memset(sides, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   sides[box] = s0;
@@ -127,15 +105,15 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
         if (board[d] != 0 || (sides[d] & e) != 0) continue;
         start = Generator ? c + o : c;
       }
-      board[d] = CELL_BOX;
       int32_t reached;
       int32_t z = 0;
-      if (Generator) {
-        z = player_region(board, start, d, &reached);
+      if (mapped) {
+        reached = cut_map_sides(d, start);
       } else {
-        reached = reached_sides(board, start, d);
+        board[d] = CELL_BOX;
+        z = player_region(board, start, d, &reached);
+        board[d] = 0;
       }
-      board[d] = 0;
       sides[d] |= reached;
       cells[count] = d;
       where[count] = Generator ? z : (Pull ? start : c);

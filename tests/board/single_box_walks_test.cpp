@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,55 @@ TEST(SingleBoxWalks, BoardRestoredWhenStartingBesideWalls) {
   ASSERT_EQ(generate_pushes(board, sides_map, box, player_start), 4);
   EXPECT_EQ(board[box], CELL_BOX);
   for (int c = 3; c <= 5; ++c) EXPECT_EQ(board[cell_at(1, c)], 0);
+}
+
+TEST(Closures, AgreeWithTheGeneratorsOnRandomBoards) {
+  // The generators fill the player's region for every entry; the closures must find the same
+  // entries, in the same order, with the same side bits.
+  std::mt19937 rng(7031);
+  std::uniform_int_distribution<int> pick(0, 99);
+  static int32_t gen_sides[MAX_CELLS];
+  int compared = 0;
+  for (int round = 0; round < 150; ++round) {
+    const int rows = 7 + round % 3, columns = 8 + round % 5;
+    std::vector<std::string> grid(rows, std::string(columns, '#'));
+    for (int r = 1; r < rows - 1; ++r)
+      for (int c = 1; c < columns - 1; ++c) {
+        const int v = pick(rng);
+        grid[r][c] = v < 18 ? '#' : v < 30 ? '$' : ' ';
+      }
+    setup_grid(grid);
+    std::vector<int32_t> boxes, free_cells;
+    for (int32_t c = 0; c < cell_count; ++c) {
+      if (board[c] == CELL_BOX) boxes.push_back(c);
+      if (board[c] == 0) free_cells.push_back(c);
+    }
+    if (boxes.empty() || free_cells.empty()) continue;
+    int32_t before[MAX_CELLS];
+    std::memcpy(before, board, sizeof before);
+    for (int32_t box : boxes) {
+      const int32_t player = free_cells[rng() % free_cells.size()];
+      for (int pull = 0; pull < 2; ++pull) {
+        SCOPED_TRACE(testing::Message() << "round " << round << " box " << box << " player "
+                                        << player << (pull ? " pulls" : " pushes"));
+        const int32_t n = pull ? generate_pulls(board, gen_sides, box, player)
+                               : generate_pushes(board, gen_sides, box, player);
+        const std::vector<Entry> generated = target_list();
+        const int32_t m = pull ? pull_closure(board, sides_map, box, player, rec_cells, rec_from)
+                               : push_closure(board, sides_map, box, player, rec_cells, rec_from);
+        ASSERT_EQ(std::memcmp(before, board, sizeof before), 0);
+        if (generated[0].sides == 0) {
+          EXPECT_EQ(m, 0);
+          continue;
+        }
+        ASSERT_EQ(m, n);
+        for (int32_t i = 0; i < n; ++i) EXPECT_EQ(rec_cells[i], generated[i].cell) << i;
+        for (int32_t c = 0; c < cell_count; ++c) EXPECT_EQ(sides_map[c], gen_sides[c]) << c;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 200);
 }
 
 }  // namespace
