@@ -1,5 +1,7 @@
 #include "thread_b/corral_test.h"
 
+#include <cstring>
+
 #include "board/region_fills.h"
 #include "run/clock.h"
 #include "run/solve_driver.h"
@@ -23,7 +25,15 @@ namespace {
 constexpr int32_t CORRAL_PROBE_STEP = 491;
 
 void clear_cells(int32_t* map) {
-  for (int32_t c = 0; c < cell_count; ++c) map[c] = 0;
+  std::memset(map, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
+}
+
+// The player's reach on walls_only from start, kept in one array: 1 on start and on every
+// cell reached, the board's value elsewhere. A free cell out of reach is then simply a 0,
+// and the fill reads one array instead of two. walls_only holds only 0, 2 and 8.
+void fill_reach(int32_t* reach, int32_t start) {
+  std::memcpy(reach, walls_only, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  zone_fill(reach, reach, start);
 }
 
 // Adds label to list unless already there; false once the list is full.
@@ -75,6 +85,13 @@ int32_t corral_test(int32_t box_cell, int32_t player_cell) {
   int32_t labels[MAX_CELLS];
   clear_cells(labels);
   label_fill(labels, player_cell, 1);
+  int32_t label_count;
+  return corral_test_labelled(box_cell, player_cell, labels, &label_count);
+}
+
+int32_t corral_test_labelled(int32_t box_cell, int32_t player_cell, int32_t* labels,
+                             int32_t* label_count) {
+  *label_count = 1;
   // Most moves leave every free cell around the box in the player's region: then there is
   // no corral, and the other regions need no labels.
   bool fenced = false;
@@ -87,6 +104,7 @@ int32_t corral_test(int32_t box_cell, int32_t player_cell) {
   for (int32_t c = 0; c < cell_count; ++c) {
     if (work_board[c] == 0 && labels[c] == 0) label_fill(labels, c, next_label++);
   }
+  *label_count = next_label - 1;
 
   // Regions, other than the player's, that the moved box borders.
   int32_t regions[8];
@@ -154,7 +172,8 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
     corral_heads[b] = nullptr;
     corral_tails[b] = nullptr;
   }
-  for (int32_t c = 0; c < cell_count; ++c) walls_only[c] = work_board[c] == 8 ? 8 : 0;
+  const int32_t cells = cell_count;  // a local bound: the stores below cannot change it
+  for (int32_t c = 0; c < cells; ++c) walls_only[c] = work_board[c] == 8 ? 8 : 0;
   for (int32_t i = 0; i < count; ++i) walls_only[corral_boxes[i]] = 2;
 
   const int32_t root_result = corral_visit(player_cell);
@@ -180,8 +199,7 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
       corral_boxes[i] = entry->cells[i];
       walls_only[corral_boxes[i]] = 2;
     }
-    clear_cells(reach);
-    zone_fill(walls_only, reach, entry->player);
+    fill_reach(reach, entry->player);
 
     for (int32_t i = 0; i < corral_box_count; ++i) {
       const int32_t b = corral_boxes[i];
@@ -189,7 +207,7 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t o = dir_offset[d];
         const int32_t t = b - o;
-        if (reach[b + o] == 0 || walls_only[t] != 0) continue;
+        if (reach[b + o] != 1 || walls_only[t] != 0) continue;
         walls_only[t] = 2;
         corral_boxes[i] = t;
         const int32_t f = freeze_test(walls_only, t);
@@ -211,8 +229,7 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
 int32_t corral_visit(int32_t player_cell) {
   corral_last = nullptr;
   int32_t reach[MAX_CELLS];
-  clear_cells(reach);
-  zone_fill(walls_only, reach, player_cell);
+  fill_reach(reach, player_cell);
 
   // Key boxes border floor the player cannot reach; the others are left out of the entry.
   int32_t keys[CORRAL_MAX_BOXES];
@@ -225,7 +242,7 @@ int32_t corral_visit(int32_t player_cell) {
     bool key = false;
     for (int32_t k = 0; k < 8 && !key; ++k) {
       const int32_t n = b + neighbour8_offset[k];
-      key = walls_only[n] == 0 && reach[n] == 0;
+      key = reach[n] == 0;
     }
     if (key) {
       keys[key_count++] = b;

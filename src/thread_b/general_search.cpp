@@ -33,7 +33,11 @@ constexpr int32_t WEIGHT_BUCKET_CAP = 53;
 
 // Scratch of thread B only.
 int32_t region_mark[MAX_CELLS];  // player's region of the state being expanded
-int32_t dest_mark[MAX_CELLS];    // region after one box move
+int32_t root_mark[MAX_CELLS];    // region of a goal-side root
+// Regions of free cells of the state being expanded, numbered 1, 2, ...
+int32_t state_regions[MAX_CELLS];
+int32_t state_region_count;
+// Regions of free cells after one box move: 1 the player's, 2, 3, ... the others.
 int32_t labels[MAX_CELLS];
 int32_t walk_sides[MAX_CELLS];
 int32_t walk_cells[WALK_ENTRIES];
@@ -47,6 +51,87 @@ int32_t step_map[MAX_CELLS];
 int32_t fresh_zone_fill(int32_t* mark, int32_t start) {
   std::memset(mark, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   return zone_fill(work_board, mark, start);
+}
+
+// Labels the player's region 1 from start (the mark a zone fill writes is that label) and
+// returns its zone. One fill serves the corral test, the zone and the zone term.
+int32_t label_player_region(int32_t start) {
+  return fresh_zone_fill(labels, start);
+}
+
+void label_state_regions() {
+  std::memset(state_regions, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  state_region_count = 0;
+  for (int32_t c = 0; c < cell_count; ++c)
+    if (work_board[c] == 0 && state_regions[c] == 0)
+      label_fill(state_regions, c, ++state_region_count);
+}
+
+// Regions of the loaded state that lifting the box on origin does not join to the others
+// around it.
+int32_t regions_apart_from(int32_t origin) {
+  int32_t joined[4];
+  int32_t count = 0;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t r = state_regions[origin + dir_offset[d]];
+    if (r == 0) continue;
+    bool seen = false;
+    for (int32_t i = 0; i < count; ++i) seen = seen || joined[i] == r;
+    if (!seen) joined[count++] = r;
+  }
+  return state_region_count - count;
+}
+
+// Box moves of one box are judged on the cut map of the board with that box lifted, around
+// its cell (every destination and every player cell after a move lie in that region): it
+// gives the player's region after a move without a fill, as long as the box fences off no
+// floor (only then does the corral test need real labels).
+bool fences_off_floor(int32_t box, int32_t player) {
+  const int32_t own = cut_map_piece(box, player);
+  for (int32_t k = 0; k < 8; ++k) {
+    const int32_t c = box + neighbour8_offset[k];
+    if (work_board[c] == 0 && !(cut_map_holds(c) && cut_map_piece(box, c) == own)) return true;
+  }
+  return false;
+}
+
+// The cut map of work_board with the moving box, now on cell box, lifted, around origin,
+// the cell it was moved from.
+void map_lifted_box(int32_t box, int32_t origin) {
+  work_board[box] = 0;
+  cut_map_build(work_board, origin);
+  work_board[box] = 2;
+}
+
+// zone_term after a move that leaves every region but the lifted box's where it was: the
+// box splits that region into cut_map_pieces, one of them the player's.
+int32_t term_of_map(int32_t box, int32_t apart) {
+  const int32_t others = cut_map_pieces(box) - 1 + apart;
+  return others >= 4 ? 0 : 4 - others;
+}
+
+// zone_term on labels that hold the player's region and, when label_count > 1, every other
+// region too.
+int32_t term_of_labels(int32_t label_count) {
+  int32_t others = label_count - 1;
+  if (label_count == 1) {
+    for (int32_t c = 0; c < cell_count; ++c) {
+      if (work_board[c] != 0 || labels[c] != 0) continue;
+      ++others;
+      // Four or more separate pieces already give the lowest term.
+      if (others >= 4) return 0;
+      label_fill(labels, c, others + 1);
+    }
+  }
+  return others >= 4 ? 0 : 4 - others;
+}
+
+// The goal-side bucket without its zone term.
+int32_t weight_bucket() {
+  int32_t sum = 0;
+  for (int32_t i = 0; i < reverse_box_count; ++i) sum += visit_weight[box_list[i]];
+  const double scaled = sum * weight_scale + 0.5;
+  return scaled >= WEIGHT_BUCKET_CAP ? WEIGHT_BUCKET_CAP : static_cast<int32_t>(scaled);
 }
 
 void clear_boxes_from_work_board() {
@@ -67,6 +152,7 @@ void load_state(const state_node* s) {
     work_board[box_list[i]] = 2;
   }
   fresh_zone_fill(region_mark, s->zone);
+  label_state_regions();
 }
 
 void unload_boxes() {
@@ -114,6 +200,8 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
       from_start ? push_closure_work(walk_sides, origin, player, walk_cells, walk_from)
                  : push_closure(work_board, walk_sides, origin, player, walk_cells, walk_from);
   work_board[origin] = 0;
+  bool mapped = false;  // the cut map is built for the first move that passes the cheap tests
+  int32_t apart = 0;
   stamp_destinations(m);
   for (int32_t k = 1; k < m; ++k) {
     const int32_t d = walk_cells[k];
@@ -121,12 +209,25 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
     if (carried_through_tunnel(d)) continue;
     box_list[j] = d;
     work_board[d] = 2;
-    const bool pruned =
+    bool pruned =
         freeze_test(work_board, d) == 1 ||
-        (push_goal_mask[d] != push_goal_mask[origin] && mask_match_test(push_goal_mask, n) == 0) ||
-        corral_test(d, walk_from[k]) == 1;
+        (push_goal_mask[d] != push_goal_mask[origin] && mask_match_test(push_goal_mask, n) == 0);
+    int32_t zone = 0;
+    int32_t label_count = 0;  // 0: the cut map gives the zone term
     if (!pruned) {
-      const int32_t zone = fresh_zone_fill(dest_mark, walk_from[k]);
+      if (!mapped) {
+        map_lifted_box(d, origin);
+        apart = regions_apart_from(origin);
+        mapped = true;
+      }
+      if (fences_off_floor(d, walk_from[k])) {
+        zone = label_player_region(walk_from[k]);
+        pruned = corral_test_labelled(d, walk_from[k], labels, &label_count) == 1;
+      } else {
+        zone = cut_map_zone(d, walk_from[k]);
+      }
+    }
+    if (!pruned) {
       state_node* slot = find_node(zone);
       if (slot->zone != 0) {
         if (slot->kind == KIND_GOAL_SIDE) {
@@ -148,7 +249,9 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
         }
         ++node_count;
         fill_node(slot, zone, j, KIND_START_SIDE, parent);
-        append(start_side_queue, zone_term(zone), slot);
+        const int32_t term =
+            label_count == 0 ? term_of_map(d, apart) : term_of_labels(label_count);
+        append(start_side_queue, term, slot);
         for (int32_t i = 0; i < n; ++i) ++visit_weight[box_list[i]];
       }
     }
@@ -167,6 +270,8 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
   if (!player_touches(origin)) return 1;
   const int32_t m = pull_closure(work_board, walk_sides, origin, s->zone, walk_cells, walk_from);
   work_board[origin] = 0;
+  bool mapped = false;
+  int32_t apart = 0;
   stamp_destinations(m);
   for (int32_t k = 1; k < m; ++k) {
     const int32_t d = walk_cells[k];
@@ -176,7 +281,12 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
     if (pull_start_mask[d] != pull_start_mask[origin] && mask_match_test(pull_start_mask, n) == 0)
       continue;
     work_board[d] = 2;
-    const int32_t zone = fresh_zone_fill(dest_mark, walk_from[k]);
+    if (!mapped) {
+      map_lifted_box(d, origin);
+      apart = regions_apart_from(origin);
+      mapped = true;
+    }
+    const int32_t zone = cut_map_zone(d, walk_from[k]);
     state_node* slot = find_node(zone);
     if (slot->zone != 0) {
       if (slot->kind == KIND_START_SIDE) {
@@ -191,7 +301,7 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
       if (node_count >= NODE_LIMIT) return STATUS_NO_SOLUTION;
       ++node_count;
       fill_node(slot, zone, j, KIND_GOAL_SIDE, s);
-      append(goal_side_queue, goal_side_bucket(zone), slot);
+      append(goal_side_queue, weight_bucket() + term_of_map(d, apart), slot);
     }
     work_board[d] = 0;
   }
@@ -233,24 +343,10 @@ int32_t expand_goal_state() {
 int32_t zone_term(int32_t zone) {
   std::memset(labels, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   label_fill(labels, zone, 1);
-  int32_t others = 0;
-  for (int32_t c = 0; c < cell_count; ++c) {
-    if (work_board[c] != 0 || labels[c] != 0) continue;
-    ++others;
-    // Four or more separate pieces already give the lowest term.
-    if (others >= 4) return 0;
-    label_fill(labels, c, others + 1);
-  }
-  return 4 - others;
+  return term_of_labels(1);
 }
 
-int32_t goal_side_bucket(int32_t zone) {
-  int32_t sum = 0;
-  for (int32_t i = 0; i < reverse_box_count; ++i) sum += visit_weight[box_list[i]];
-  const double scaled = sum * weight_scale + 0.5;
-  const int32_t w = scaled >= WEIGHT_BUCKET_CAP ? WEIGHT_BUCKET_CAP : static_cast<int32_t>(scaled);
-  return w + zone_term(zone);
-}
+int32_t goal_side_bucket(int32_t zone) { return weight_bucket() + zone_term(zone); }
 
 void append_step(int32_t from, int32_t to, int32_t player_zone) {
   if (step_count < STEP_LIMIT) {
@@ -345,7 +441,7 @@ int32_t general_search() {
   place_boxes(goal_list);
   node_count += goal_zone_count;
   for (int32_t z = 0; z < goal_zone_count; ++z) {
-    const int32_t zone = fresh_zone_fill(dest_mark, goal_zone_cells[z]);
+    const int32_t zone = fresh_zone_fill(root_mark, goal_zone_cells[z]);
     state_node* slot = find_node(zone);
     fill_node(slot, zone, n, KIND_GOAL_SIDE, nullptr);
     append(goal_side_queue, 0, slot);
@@ -355,6 +451,7 @@ int32_t general_search() {
   clear_boxes_from_work_board();
   place_boxes(start_box_list);
   const int32_t start_zone = fresh_zone_fill(region_mark, reverse_player_start);
+  label_state_regions();
   for (int32_t j = 0; j < n; ++j)
     if (push_box_moves(j, start_zone, nullptr) == STATUS_SOLVED) return STATUS_SOLVED;
   clear_boxes_from_work_board();

@@ -97,6 +97,29 @@ TEST(GeneralSearch, OneBoxMoveFromTheStartIsSolvedBeforeAnyExpansion) {
   EXPECT_TRUE(independent_replay(ONE_PUSH_LEVEL, moves));
 }
 
+// The player starts in a dead end that the analysis walls up: the start's player cell is a
+// wall on thread B's board, and the states after the first push must still get the zone
+// of the floor the player walks on, or they cannot meet the goal configuration.
+const char* const WALLED_START_LEVEL =
+    "#######\n"
+    "###@###\n"
+    "#     #\n"
+    "# $ . #\n"
+    "#     #\n"
+    "#######\n";
+
+TEST(GeneralSearch, PlayerStartingInAWalledDeadEndStillMeetsTheGoalAtOnce) {
+  prepare_thread_b(WALLED_START_LEVEL);
+  ASSERT_EQ(work_board[player_start], 8);
+  ASSERT_EQ(general_search(), STATUS_SOLVED);
+  ASSERT_EQ(step_count, 1);
+  EXPECT_EQ(step_box_from[0], cell_at(3, 2));
+  EXPECT_EQ(step_box_to[0], cell_at(3, 4));
+  EXPECT_EQ(step_player[0], cell_at(2, 1));
+  const std::string moves = moves_from_steps();
+  EXPECT_TRUE(independent_replay(WALLED_START_LEVEL, moves)) << moves;
+}
+
 // The goal in the doorway splits the goal configuration's floor into two rooms.
 const char* const TWO_ROOM_LEVEL =
     "##########\n"
