@@ -182,10 +182,15 @@ void stamp_destinations(int32_t m) {
   for (int32_t k = 1; k < m; ++k) dest_stamp[walk_cells[k]] = dest_serial;
 }
 
-// A box should not stop at a corridor mouth when the same move carries it through.
-bool carried_through_tunnel(int32_t d) {
+// A box should not stop at a corridor mouth when the same move carries it through to a
+// cell where it can go on. A mouth where this side's boxes end (a goal for the pushes, a
+// start cell for the pulls) stays a stop, and so does one whose exit leads nowhere: there
+// the box could never be brought back.
+bool carried_through_tunnel(int32_t d, const int32_t* side_mask, bool pushes) {
   const int32_t exit = tunnel_exit[d];
-  return exit != 0 && dest_stamp[exit] == dest_serial;
+  if (exit == 0 || dest_stamp[exit] != dest_serial) return false;
+  if (side_mask[exit] == 0) return false;
+  return pushes ? goal_map[d] == 0 : board[d] != 2;
 }
 
 // Every cell that pushes of box j alone reach from the loaded state (player in region_mark,
@@ -206,7 +211,7 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
   for (int32_t k = 1; k < m; ++k) {
     const int32_t d = walk_cells[k];
     if (push_goal_mask[d] == 0 || tunnel_mark[d] != 0) continue;
-    if (carried_through_tunnel(d)) continue;
+    if (carried_through_tunnel(d, push_goal_mask, true)) continue;
     box_list[j] = d;
     work_board[d] = 2;
     bool pruned =
@@ -276,7 +281,7 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
   for (int32_t k = 1; k < m; ++k) {
     const int32_t d = walk_cells[k];
     if (pull_start_mask[d] == 0 || tunnel_mark[d] != 0) continue;
-    if (carried_through_tunnel(d)) continue;
+    if (carried_through_tunnel(d, pull_start_mask, false)) continue;
     box_list[j] = d;
     if (pull_start_mask[d] != pull_start_mask[origin] && mask_match_test(pull_start_mask, n) == 0)
       continue;

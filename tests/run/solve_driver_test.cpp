@@ -117,6 +117,18 @@ TEST_F(SolveDriver, PlayerStartingInADeadEndIsWalkedOut) {
   }
 }
 
+TEST_F(SolveDriver, BoxStopsOnAGoalAtACorridorMouth) {
+  // The goal at the bottom row's second cell is the mouth of a short corridor to its right;
+  // the box pushed along the row must be able to stop on it rather than only beyond.
+  const std::string level =
+      "##########\n#### ##  #\n####  #  #\n###.$ ## #\n###   #  #\n"
+      "###$ ### #\n### $### #\n###. ##  #\n#@$..    #\n##########\n";
+  solve_level(level);
+  EXPECT_EQ(reverse_status.load(), STATUS_SOLVED);
+  EXPECT_EQ(run_status, STATUS_SOLVED);
+  EXPECT_TRUE(independent_replay(level, solution_text)) << solution_text;
+}
+
 TEST_F(SolveDriver, TooManyBoxesForThreadB) {
   // 27 boxes, each one push above its goal.
   std::string level = std::string(31, '#') + "\n";
