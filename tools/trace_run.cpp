@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
               node_count, node_count > FORWARD_PHASE_NODES ? "yes" : "no", NODE_LIMIT,
               step_count);
   if (room_mode == 1) std::printf("  room chain %d", chain_len);
+  if (room_mode == 0 && reverse_status.load() == 8)
+    std::printf("  met %s", meet_node != nullptr ? "on the goal side" : "a goal root");
   std::printf("\nletters %zu\n", std::strlen(solution_text));
   release_working_areas();
   return 0;

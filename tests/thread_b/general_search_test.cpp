@@ -19,6 +19,7 @@
 #include "support/test_support.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
+#include "thread_b/tunnel_tables.h"
 
 namespace {
 
@@ -247,36 +248,61 @@ TEST(GeneralSearch, SolvesSmallLevelsAndTheStepsReplay) {
   }
 }
 
-// Microban 94: the start side runs dry without reaching a goal region, so the goal side
-// has to meet one of its states.
-const char* const MICROBAN_94 =
-    "#########\n"
-    "# @ #   #\n"
-    "# $ $   #\n"
-    "##$### ##\n"
-    "#  ...  #\n"
-    "#   #   #\n"
-    "######  #\n"
-    "     ####\n";
-
+// A solvable level's start side finds the goal configuration by itself unless it is cut
+// short by its node budget, so the goal side's meeting is set up by hand: one start-side
+// state, the box one push short of its goal, and the goal-side root.
 TEST(GeneralSearch, GoalSideMeetingJoinsBothChains) {
-  prepare_thread_b(MICROBAN_94);
-  ASSERT_EQ(general_search(), STATUS_SOLVED);
-  ASSERT_NE(meet_node, nullptr);
-  EXPECT_EQ(meet_node->kind, 2);
-  // From the meeting the parent links now run through goal-side states to a root.
-  const state_node* q = meet_node->parent;
-  ASSERT_NE(q, nullptr);
-  while (q->parent != nullptr) {
-    EXPECT_EQ(q->kind, 1);
-    q = q->parent;
-  }
-  EXPECT_EQ(q->kind, 1);
-  EXPECT_EQ(q->moved, reverse_box_count);
-  EXPECT_EQ(last_zone, q->zone);
-  for (int32_t i = 0; i < reverse_box_count; ++i) EXPECT_EQ(running_board[goal_list[i]], 2);
+  const char* const level =
+      "#######\n"
+      "#     #\n"
+      "#@ $ .#\n"
+      "#     #\n"
+      "#######\n";
+  prepare_thread_b(level);
+  ASSERT_EQ(reverse_box_count, 1);
+  build_tunnel_tables();
+  reset_tables();
+  for (int32_t b = 0; b < QUEUE_BUCKETS; ++b)
+    rev_heads[b] = rev_tails[b] = fwd_heads[b] = fwd_tails[b] = nullptr;
+  rev_top = fwd_top = 0;
+  std::memcpy(running_board, board, sizeof running_board);
+  last_zone = player_start;
+  step_count = 0;
+  for (int32_t c = 0; c < cell_count; ++c)
+    if (work_board[c] != 8) work_board[c] = 0;
+
+  auto store = [](int32_t box, int32_t player, int8_t kind) {
+    box_list[0] = box;
+    work_board[box] = 2;
+    const int32_t zone = zone_of(player);
+    state_node* slot = find_node(zone);
+    EXPECT_EQ(slot->zone, 0);
+    for (int32_t i = 0; i < reverse_box_count; ++i) slot->cells[i] = int16_t(box_list[i]);
+    slot->zone = int16_t(zone);
+    slot->moved = int8_t(kind == 2 ? 0 : reverse_box_count);
+    slot->kind = kind;
+    slot->parent = nullptr;
+    ++node_count;
+    work_board[box] = 0;
+    return slot;
+  };
+  state_node* start_side = store(cell_at(2, 4), cell_at(2, 3), 2);
+  state_node* root = store(cell_at(2, 5), cell_at(2, 4), 1);
+  append(goal_side_queue, 0, root);
+
+  ASSERT_EQ(expand_goal_state(), STATUS_SOLVED);
+  ASSERT_EQ(meet_node, start_side);
+  EXPECT_EQ(meet_node->parent, root);
+  write_goal_chain();
+  ASSERT_EQ(step_count, 2);
+  EXPECT_EQ(step_box_from[0], cell_at(2, 3));
+  EXPECT_EQ(step_box_to[0], cell_at(2, 4));
+  EXPECT_EQ(step_box_from[1], cell_at(2, 4));
+  EXPECT_EQ(step_box_to[1], cell_at(2, 5));
+  EXPECT_EQ(last_zone, root->zone);
   const std::string moves = moves_from_steps();
-  EXPECT_TRUE(independent_replay(MICROBAN_94, moves)) << moves;
+  EXPECT_EQ(moves, "rRR");
+  EXPECT_TRUE(independent_replay(level, moves)) << moves;
 }
 
 TEST(ZoneTerm, CountsTheFloorPiecesOutsideThePlayersRegion) {
