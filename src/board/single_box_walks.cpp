@@ -69,9 +69,9 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
   int32_t z0 = 0;
   if (mapped) {
     board[box] = 0;
-    cut_map_build(board, player);
+    cut_map_build(board, box);
     board[box] = CELL_BOX;
-    s0 = cut_map_holds(box) ? cut_map_sides(box, player) : 0;
+    s0 = cut_map_holds(player) ? cut_map_sides(box, player) : 0;
   } else {
     z0 = player_region(board, player, box, &s0);
   }

@@ -16,6 +16,8 @@ int32_t generate_pushes(int32_t* board, int32_t* sides, int32_t box, int32_t pla
 
 // Closures: cells[k] = box cell, from[k] = player's cell after the move; 0 when the player
 // reaches no side of the box. Side bits of each entry are kept in thread_local scratch.
+// When the player's cell is free, a closure leaves the cut map (region_fills.h) of its board
+// with the box lifted, built around the box's cell, for the caller to judge the moves.
 int32_t push_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
                      int32_t* cells, int32_t* from);
 int32_t push_closure_work(int32_t* sides, int32_t box, int32_t player, int32_t* cells,

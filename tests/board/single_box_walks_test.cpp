@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board_model.h"
+#include "board/region_fills.h"
 #include "board/single_box_walks.h"
 #include "support/test_support.h"
 #include "thread_b/reverse_copies.h"
@@ -301,6 +302,14 @@ TEST(Closures, AgreeWithTheGeneratorsOnRandomBoards) {
         const int32_t m = pull ? pull_closure(board, sides_map, box, player, rec_cells, rec_from)
                                : push_closure(board, sides_map, box, player, rec_cells, rec_from);
         ASSERT_EQ(std::memcmp(before, board, sizeof before), 0);
+        // The closure leaves the cut map of its board with the box lifted, around the box.
+        static int32_t lifted_region[MAX_CELLS];
+        std::memset(lifted_region, 0, sizeof lifted_region);
+        board[box] = 0;
+        zone_fill(board, lifted_region, box);
+        board[box] = CELL_BOX;
+        for (int32_t c = 0; c < cell_count; ++c)
+          ASSERT_EQ(cut_map_holds(c), lifted_region[c] != 0) << c;
         if (generated[0].sides == 0) {
           EXPECT_EQ(m, 0);
           continue;
