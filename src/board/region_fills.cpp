@@ -274,3 +274,30 @@ int32_t cut_map_pieces(int32_t blocked) {
   }
   return pieces;
 }
+
+int32_t cut_map_label_pieces(int32_t x, int32_t y, int32_t* labels, int32_t own, int32_t next) {
+  const cut_map_state& m = cut;
+  const int32_t y_piece = cut_map_piece(x, y);
+  int32_t pieces = 0;
+  // The piece above x: every cell outside x's subtree, which is numbers first .. last - 1.
+  int32_t above = 0;
+  if (m.parent[x] >= 0) {
+    above = y_piece < 0 ? own : next++;
+    ++pieces;
+  }
+  const int32_t first = m.order[x];
+  const int32_t last = first + m.size[x];
+  for (int32_t i = 1; i < first; ++i) labels[m.cell_at[i]] = above;
+  for (int32_t i = last; i <= m.count; ++i) labels[m.cell_at[i]] = above;
+  // The subtrees of x's children follow each other in the numbering.
+  for (int32_t i = first + 1; i < last;) {
+    const int32_t child = m.cell_at[i];
+    int32_t label = above;
+    if (hangs_on(x, child)) {
+      label = child == y_piece ? own : next++;
+      ++pieces;
+    }
+    for (const int32_t end = i + m.size[child]; i < end; ++i) labels[m.cell_at[i]] = label;
+  }
+  return pieces;
+}

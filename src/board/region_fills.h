@@ -38,3 +38,6 @@ int32_t cut_map_zone(int32_t x, int32_t y);
 int32_t cut_map_sides(int32_t x, int32_t y);
 // With x blocked: the number of pieces the rest of the region falls into.
 int32_t cut_map_pieces(int32_t x);
+// With x blocked: writes a label on every region cell but x, one per piece: own on y's
+// piece, next, next + 1, ... on the others. Returns the number of pieces.
+int32_t cut_map_label_pieces(int32_t x, int32_t y, int32_t* labels, int32_t own, int32_t next);

@@ -79,19 +79,86 @@ corral_entry* corral_pop() {
   return entry;
 }
 
+// A position of a sub-search, given which free cells of walls_only the player cannot
+// reach: the entry that settles it, or a new entry queued (corral_visit's results).
+template <typename OutOfReach>
+int32_t visit_position(int32_t player_cell, const OutOfReach& out_of_reach) {
+  corral_last = nullptr;
+  // Key boxes border floor the player cannot reach; the others are left out of the entry.
+  int32_t keys[CORRAL_MAX_BOXES];
+  int32_t others[CORRAL_MAX_BOXES];
+  int32_t key_count = 0;
+  int32_t other_count = 0;
+  bool key_off_goal = false;
+  for (int32_t i = 0; i < corral_box_count; ++i) {
+    const int32_t b = corral_boxes[i];
+    bool key = false;
+    for (int32_t k = 0; k < 8 && !key; ++k) {
+      const int32_t n = b + neighbour8_offset[k];
+      key = out_of_reach(n);
+    }
+    if (key) {
+      keys[key_count++] = b;
+      if (goal_map[b] == 0) key_off_goal = true;
+    } else {
+      others[other_count++] = b;
+    }
+  }
+  if (!key_off_goal) return 0;
+
+  const uint32_t p = static_cast<uint32_t>(player_cell);
+  uint32_t sum = p + HASH_MIX;
+  uint32_t product = p * HASH_MIX;
+  uint32_t mix = p ^ HASH_MIX;
+  for (int32_t i = 0; i < key_count; ++i) {
+    const uint32_t c = static_cast<uint32_t>(keys[i]);
+    sum += c;
+    product *= c;
+    mix ^= c;
+  }
+  uint32_t slot = (sum + product + mix) % static_cast<uint32_t>(CORRAL_TABLE_SLOTS);
+
+  for (int32_t i = 0; i < other_count; ++i) walls_only[others[i]] = 0;
+  corral_entry* entry;
+  for (;;) {
+    entry = corral_table + slot;
+    if (entry->player == 0) break;
+    const bool live = entry->stamp == corral_serial;
+    if (!live && entry->verdict == 0) break;  // stale: reused for this position
+    if (entry->count == key_count && entry->player == player_cell) {
+      int32_t i = 0;
+      while (i < key_count && walls_only[entry->cells[i]] == 2) ++i;
+      if (i == key_count) break;
+    }
+    slot += CORRAL_PROBE_STEP;
+    if (slot >= static_cast<uint32_t>(CORRAL_TABLE_SLOTS)) slot -= CORRAL_TABLE_SLOTS;
+  }
+  corral_last = entry;
+  for (int32_t i = 0; i < other_count; ++i) walls_only[others[i]] = 2;
+
+  if (entry->player != 0 && (entry->verdict != 0 || entry->stamp == corral_serial)) {
+    if (entry->verdict != 0) return entry->verdict - 1;
+    return 2;
+  }
+  if (corral_nodes >= CORRAL_NODE_LIMIT || corral_budget >= CORRAL_BUDGET) return 0;
+  ++corral_nodes;
+  ++corral_budget;
+  for (int32_t i = 0; i < key_count; ++i) entry->cells[i] = static_cast<int16_t>(keys[i]);
+  entry->player = static_cast<int16_t>(player_cell);
+  entry->count = static_cast<int8_t>(key_count);
+  entry->stamp = corral_serial;
+  entry->verdict = 0;
+  entry->next = nullptr;
+  corral_append(entry, CORRAL_BUCKETS - key_count);
+  return 2;
+}
+
 }  // namespace
 
 int32_t corral_test(int32_t box_cell, int32_t player_cell) {
   int32_t labels[MAX_CELLS];
   clear_cells(labels);
   label_fill(labels, player_cell, 1);
-  int32_t label_count;
-  return corral_test_labelled(box_cell, player_cell, labels, &label_count);
-}
-
-int32_t corral_test_labelled(int32_t box_cell, int32_t player_cell, int32_t* labels,
-                             int32_t* label_count) {
-  *label_count = 1;
   // Most moves leave every free cell around the box in the player's region: then there is
   // no corral, and the other regions need no labels.
   bool fenced = false;
@@ -104,8 +171,10 @@ int32_t corral_test_labelled(int32_t box_cell, int32_t player_cell, int32_t* lab
   for (int32_t c = 0; c < cell_count; ++c) {
     if (work_board[c] == 0 && labels[c] == 0) label_fill(labels, c, next_label++);
   }
-  *label_count = next_label - 1;
+  return corral_test_regions(box_cell, player_cell, labels);
+}
 
+int32_t corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t* labels) {
   // Regions, other than the player's, that the moved box borders.
   int32_t regions[8];
   int32_t region_count = 0;
@@ -227,75 +296,7 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
 }
 
 int32_t corral_visit(int32_t player_cell) {
-  corral_last = nullptr;
   int32_t reach[MAX_CELLS];
   fill_reach(reach, player_cell);
-
-  // Key boxes border floor the player cannot reach; the others are left out of the entry.
-  int32_t keys[CORRAL_MAX_BOXES];
-  int32_t others[CORRAL_MAX_BOXES];
-  int32_t key_count = 0;
-  int32_t other_count = 0;
-  bool key_off_goal = false;
-  for (int32_t i = 0; i < corral_box_count; ++i) {
-    const int32_t b = corral_boxes[i];
-    bool key = false;
-    for (int32_t k = 0; k < 8 && !key; ++k) {
-      const int32_t n = b + neighbour8_offset[k];
-      key = reach[n] == 0;
-    }
-    if (key) {
-      keys[key_count++] = b;
-      if (goal_map[b] == 0) key_off_goal = true;
-    } else {
-      others[other_count++] = b;
-    }
-  }
-  if (!key_off_goal) return 0;
-
-  const uint32_t p = static_cast<uint32_t>(player_cell);
-  uint32_t sum = p + HASH_MIX;
-  uint32_t product = p * HASH_MIX;
-  uint32_t mix = p ^ HASH_MIX;
-  for (int32_t i = 0; i < key_count; ++i) {
-    const uint32_t c = static_cast<uint32_t>(keys[i]);
-    sum += c;
-    product *= c;
-    mix ^= c;
-  }
-  uint32_t slot = (sum + product + mix) % static_cast<uint32_t>(CORRAL_TABLE_SLOTS);
-
-  for (int32_t i = 0; i < other_count; ++i) walls_only[others[i]] = 0;
-  corral_entry* entry;
-  for (;;) {
-    entry = corral_table + slot;
-    if (entry->player == 0) break;
-    const bool live = entry->stamp == corral_serial;
-    if (!live && entry->verdict == 0) break;  // stale: reused for this position
-    if (entry->count == key_count && entry->player == player_cell) {
-      int32_t i = 0;
-      while (i < key_count && walls_only[entry->cells[i]] == 2) ++i;
-      if (i == key_count) break;
-    }
-    slot += CORRAL_PROBE_STEP;
-    if (slot >= static_cast<uint32_t>(CORRAL_TABLE_SLOTS)) slot -= CORRAL_TABLE_SLOTS;
-  }
-  corral_last = entry;
-  for (int32_t i = 0; i < other_count; ++i) walls_only[others[i]] = 2;
-
-  if (entry->player != 0 && (entry->verdict != 0 || entry->stamp == corral_serial)) {
-    if (entry->verdict != 0) return entry->verdict - 1;
-    return 2;
-  }
-  if (corral_nodes >= CORRAL_NODE_LIMIT || corral_budget >= CORRAL_BUDGET) return 0;
-  ++corral_nodes;
-  ++corral_budget;
-  for (int32_t i = 0; i < key_count; ++i) entry->cells[i] = static_cast<int16_t>(keys[i]);
-  entry->player = static_cast<int16_t>(player_cell);
-  entry->count = static_cast<int8_t>(key_count);
-  entry->stamp = corral_serial;
-  entry->verdict = 0;
-  entry->next = nullptr;
-  corral_append(entry, CORRAL_BUCKETS - key_count);
-  return 2;
+  return visit_position(player_cell, [&reach](int32_t cell) { return reach[cell] == 0; });
 }

@@ -34,11 +34,9 @@ extern int32_t walls_only[MAX_CELLS];
 // Box just moved onto box_cell (in box_list and work_board), player on player_cell:
 // 1 when the move fenced off floor in a way that can never be opened again.
 int32_t corral_test(int32_t box_cell, int32_t player_cell);
-// The same test on labels that already hold 1 on the player's region and 0 elsewhere, for a
-// caller that needs that region anyway. When the box borders another region, every other
-// region is labelled 2, 3, ... in order of its first cell; label_count is the highest label
-// written (1 when only the player's region is labelled).
-int32_t corral_test_labelled(int32_t box_cell, int32_t player_cell, int32_t* labels,
-                             int32_t* label_count);
+// The same test for a caller that knows the regions of free cells already: labels holds 1
+// on the player's region and another label, one per region, on every other free cell.
+int32_t corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t* labels);
+// labels: the regions of work_board's free cells, every free cell labelled (corral_test).
 int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int32_t v);
 int32_t corral_visit(int32_t player_cell);

@@ -37,7 +37,7 @@ int32_t root_mark[MAX_CELLS];    // region of a goal-side root
 // Regions of free cells of the state being expanded, numbered 1, 2, ...
 int32_t state_regions[MAX_CELLS];
 int32_t state_region_count;
-// Regions of free cells after one box move: 1 the player's, 2, 3, ... the others.
+// Regions of free cells after one box move: 1 the player's, other labels the others.
 int32_t labels[MAX_CELLS];
 int32_t walk_sides[MAX_CELLS];
 int32_t walk_cells[WALK_ENTRIES];
@@ -51,12 +51,6 @@ int32_t step_map[MAX_CELLS];
 int32_t fresh_zone_fill(int32_t* mark, int32_t start) {
   std::memset(mark, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   return zone_fill(work_board, mark, start);
-}
-
-// Labels the player's region 1 from start (the mark a zone fill writes is that label) and
-// returns its zone. One fill serves the corral test, the zone and the zone term.
-int32_t label_player_region(int32_t start) {
-  return fresh_zone_fill(labels, start);
 }
 
 void label_state_regions() {
@@ -95,12 +89,10 @@ bool fences_off_floor(int32_t box, int32_t player) {
   return false;
 }
 
-// The cut map of work_board with the moving box, now on cell box, lifted, around origin,
-// the cell it was moved from.
-void map_lifted_box(int32_t box, int32_t origin) {
-  work_board[box] = 0;
-  cut_map_build(work_board, origin);
-  work_board[box] = 2;
+// After a closure of the box on origin (lifted on work_board) with the player on `player`:
+// the cut map of the board around origin, which the closure leaves when it could use one.
+void map_lifted_box(int32_t origin, int32_t player) {
+  if (work_board[player] != 0) cut_map_build(work_board, origin);
 }
 
 // zone_term after a move that leaves every region but the lifted box's where it was: the
@@ -110,20 +102,18 @@ int32_t term_of_map(int32_t box, int32_t apart) {
   return others >= 4 ? 0 : 4 - others;
 }
 
-// zone_term on labels that hold the player's region and, when label_count > 1, every other
-// region too.
-int32_t term_of_labels(int32_t label_count) {
-  int32_t others = label_count - 1;
-  if (label_count == 1) {
-    for (int32_t c = 0; c < cell_count; ++c) {
-      if (work_board[c] != 0 || labels[c] != 0) continue;
-      ++others;
-      // Four or more separate pieces already give the lowest term.
-      if (others >= 4) return 0;
-      label_fill(labels, c, others + 1);
-    }
-  }
-  return others >= 4 ? 0 : 4 - others;
+// The corral test's labels after a move that fences off floor: 1 on the player's piece of
+// the lifted box's region, one label for each other piece and for each region of the state
+// apart from it.
+void label_regions_after_move(int32_t box, int32_t player) {
+  // Every free cell of the state by its region, above the labels of the pieces; the lifted
+  // box's region is then written over piece by piece.
+  const int32_t pieces = cut_map_pieces(box);
+  const int32_t cells = cell_count;
+  for (int32_t c = 0; c < cells; ++c)
+    labels[c] = state_regions[c] == 0 ? 0 : pieces + state_regions[c];
+  cut_map_label_pieces(box, player, labels, 1, 2);
+  labels[box] = 0;
 }
 
 // The goal-side bucket without its zone term.
@@ -205,8 +195,8 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
       from_start ? push_closure_work(walk_sides, origin, player, walk_cells, walk_from)
                  : push_closure(work_board, walk_sides, origin, player, walk_cells, walk_from);
   work_board[origin] = 0;
-  bool mapped = false;  // the cut map is built for the first move that passes the cheap tests
-  int32_t apart = 0;
+  map_lifted_box(origin, player);
+  const int32_t apart = regions_apart_from(origin);
   stamp_destinations(m);
   for (int32_t k = 1; k < m; ++k) {
     const int32_t d = walk_cells[k];
@@ -217,22 +207,15 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
     bool pruned =
         freeze_test(work_board, d) == 1 ||
         (push_goal_mask[d] != push_goal_mask[origin] && mask_match_test(push_goal_mask, n) == 0);
-    int32_t zone = 0;
-    int32_t label_count = 0;  // 0: the cut map gives the zone term
     if (!pruned) {
-      if (!mapped) {
-        map_lifted_box(d, origin);
-        apart = regions_apart_from(origin);
-        mapped = true;
-      }
+      // A move that fences off no floor passes the corral test at once.
       if (fences_off_floor(d, walk_from[k])) {
-        zone = label_player_region(walk_from[k]);
-        pruned = corral_test_labelled(d, walk_from[k], labels, &label_count) == 1;
-      } else {
-        zone = cut_map_zone(d, walk_from[k]);
+        label_regions_after_move(d, walk_from[k]);
+        pruned = corral_test_regions(d, walk_from[k], labels) == 1;
       }
     }
     if (!pruned) {
+      const int32_t zone = cut_map_zone(d, walk_from[k]);
       state_node* slot = find_node(zone);
       if (slot->zone != 0) {
         if (slot->kind == KIND_GOAL_SIDE) {
@@ -254,9 +237,7 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
         }
         ++node_count;
         fill_node(slot, zone, j, KIND_START_SIDE, parent);
-        const int32_t term =
-            label_count == 0 ? term_of_map(d, apart) : term_of_labels(label_count);
-        append(start_side_queue, term, slot);
+        append(start_side_queue, term_of_map(d, apart), slot);
         for (int32_t i = 0; i < n; ++i) ++visit_weight[box_list[i]];
       }
     }
@@ -275,8 +256,8 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
   if (!player_touches(origin)) return 1;
   const int32_t m = pull_closure(work_board, walk_sides, origin, s->zone, walk_cells, walk_from);
   work_board[origin] = 0;
-  bool mapped = false;
-  int32_t apart = 0;
+  map_lifted_box(origin, s->zone);
+  const int32_t apart = regions_apart_from(origin);
   stamp_destinations(m);
   for (int32_t k = 1; k < m; ++k) {
     const int32_t d = walk_cells[k];
@@ -286,11 +267,6 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
     if (pull_start_mask[d] != pull_start_mask[origin] && mask_match_test(pull_start_mask, n) == 0)
       continue;
     work_board[d] = 2;
-    if (!mapped) {
-      map_lifted_box(d, origin);
-      apart = regions_apart_from(origin);
-      mapped = true;
-    }
     const int32_t zone = cut_map_zone(d, walk_from[k]);
     state_node* slot = find_node(zone);
     if (slot->zone != 0) {
@@ -348,7 +324,15 @@ int32_t expand_goal_state() {
 int32_t zone_term(int32_t zone) {
   std::memset(labels, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   label_fill(labels, zone, 1);
-  return term_of_labels(1);
+  int32_t others = 0;
+  for (int32_t c = 0; c < cell_count; ++c) {
+    if (work_board[c] != 0 || labels[c] != 0) continue;
+    ++others;
+    // Four or more separate pieces already give the lowest term.
+    if (others >= 4) return 0;
+    label_fill(labels, c, others + 1);
+  }
+  return 4 - others;
 }
 
 int32_t goal_side_bucket(int32_t zone) { return weight_bucket() + zone_term(zone); }

@@ -125,6 +125,22 @@ TEST(CutMap, AgreesWithZoneFillsOnRandomBoards) {
         EXPECT_EQ(cut_map_sides(x, y), sides) << "round " << round << " x " << x << " y " << y;
       }
       EXPECT_EQ(cut_map_pieces(x), pieces) << "round " << round << " x " << x;
+      if (region.size() > 1) {
+        const int32_t y = region[0] != x ? region[0] : region[1];
+        int32_t labels[MAX_CELLS] = {};
+        ASSERT_EQ(cut_map_label_pieces(x, y, labels, 7, 20), pieces) << "round " << round;
+        EXPECT_EQ(labels[x], 0);
+        for (int32_t c : region) {
+          if (c == x) continue;
+          EXPECT_EQ(labels[c] == 7, piece_of[c] == piece_of[y]) << "round " << round << " " << c;
+          EXPECT_TRUE(labels[c] == 7 || (labels[c] >= 20 && labels[c] < 20 + pieces - 1));
+          for (int32_t z : region) {
+            if (z != x) {
+              ASSERT_EQ(labels[c] == labels[z], piece_of[c] == piece_of[z]);
+            }
+          }
+        }
+      }
       for (int32_t y : region) {
         if (y == x) continue;
         for (int32_t z : region) {
