@@ -245,7 +245,13 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
   for (int32_t c = 0; c < cells; ++c) walls_only[c] = work_board[c] == 8 ? 8 : 0;
   for (int32_t i = 0; i < count; ++i) walls_only[corral_boxes[i]] = 2;
 
-  const int32_t root_result = corral_visit(player_cell);
+  // At the root no fill is needed to find the key boxes: a box next to a cell of region u
+  // or v touches that region, so every cell around those regions is a wall or a box of the
+  // sub-search, the regions stay closed off from the player on walls_only, and every box of
+  // the sub-search borders them.
+  const int32_t root_result = visit_position(player_cell, [labels, u, v](int32_t cell) {
+    return labels[cell] == u || (v >= 0 && labels[cell] == v);
+  });
   if (root_result != 2) {
     // Nothing was stored under this serial, so it can be handed to the next sub-search.
     corral_serial = serial;
