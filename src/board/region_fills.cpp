@@ -61,6 +61,11 @@ int32_t zone_fill(const int32_t* blocked, int32_t* mark, int32_t start) {
   return zone;
 }
 
+int32_t zone_fill_cleared(const int32_t* blocked, int32_t* mark, int32_t start) {
+  std::memset(mark, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  return zone_fill(blocked, mark, start);
+}
+
 void label_fill(int32_t* label, int32_t start, int32_t value) {
   label[start] = value;
   // A zero label would leave entered cells looking unvisited and loop forever; writing 0

@@ -11,6 +11,9 @@ int32_t distance_fill(const int32_t* blocked, int32_t* dist, int32_t start);
 // index among them (the zone). Does not clear mark.
 int32_t zone_fill(const int32_t* blocked, int32_t* mark, int32_t start);
 
+// zone_fill into a mark array that is cleared first (over cell_count).
+int32_t zone_fill_cleared(const int32_t* blocked, int32_t* mark, int32_t start);
+
 // Writes value on start and every free cell of work_board reachable through cells whose
 // label is still 0.
 void label_fill(int32_t* label, int32_t start, int32_t value);

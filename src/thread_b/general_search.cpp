@@ -48,11 +48,6 @@ int32_t dest_stamp[MAX_CELLS];
 int32_t dest_serial;
 int32_t step_map[MAX_CELLS];
 
-int32_t fresh_zone_fill(int32_t* mark, int32_t start) {
-  std::memset(mark, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
-  return zone_fill(work_board, mark, start);
-}
-
 void label_state_regions() {
   std::memset(state_regions, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   state_region_count = 0;
@@ -124,11 +119,6 @@ int32_t weight_bucket() {
   return scaled >= WEIGHT_BUCKET_CAP ? WEIGHT_BUCKET_CAP : static_cast<int32_t>(scaled);
 }
 
-void clear_boxes_from_work_board() {
-  for (int32_t c = 0; c < cell_count; ++c)
-    if (work_board[c] != 8) work_board[c] = 0;
-}
-
 void place_boxes(const int32_t* cells) {
   for (int32_t i = 0; i < reverse_box_count; ++i) {
     box_list[i] = cells[i];
@@ -141,7 +131,7 @@ void load_state(const state_node* s) {
     box_list[i] = s->cells[i];
     work_board[box_list[i]] = 2;
   }
-  fresh_zone_fill(region_mark, s->zone);
+  zone_fill_cleared(work_board, region_mark, s->zone);
   label_state_regions();
 }
 
@@ -366,7 +356,7 @@ void append_node_step(const state_node* q, int32_t fallback) {
   append_step(from, to, q->zone);
 }
 
-void write_start_chain(const state_node* q) {
+void append_path_steps(const state_node* q, bool with_root) {
   // Walk from the root down to q without recursion: reverse the parent links on the way up,
   // then restore them while appending the steps in playing order.
   state_node* node = const_cast<state_node*>(q);
@@ -380,13 +370,15 @@ void write_start_chain(const state_node* q) {
   node = below;  // the root
   state_node* above = nullptr;
   while (node != nullptr) {
-    append_node_step(node, node->cells[node->moved]);
+    if (with_root || above != nullptr) append_node_step(node, node->cells[node->moved]);
     state_node* down = node->parent;
     node->parent = above;
     above = node;
     node = down;
   }
 }
+
+void write_start_chain(const state_node* q) { append_path_steps(q, true); }
 
 void write_goal_chain() {
   int32_t moved_cell = meet_node->cells[meet_node->moved];
@@ -430,7 +422,7 @@ int32_t general_search() {
   place_boxes(goal_list);
   node_count += goal_zone_count;
   for (int32_t z = 0; z < goal_zone_count; ++z) {
-    const int32_t zone = fresh_zone_fill(root_mark, goal_zone_cells[z]);
+    const int32_t zone = zone_fill_cleared(work_board, root_mark, goal_zone_cells[z]);
     state_node* slot = find_node(zone);
     fill_node(slot, zone, n, KIND_GOAL_SIDE, nullptr);
     append(goal_side_queue, 0, slot);
@@ -439,7 +431,7 @@ int32_t general_search() {
   // The start itself is never stored; its box moves become the start-side roots.
   clear_boxes_from_work_board();
   place_boxes(start_box_list);
-  const int32_t start_zone = fresh_zone_fill(region_mark, reverse_player_start);
+  const int32_t start_zone = zone_fill_cleared(work_board, region_mark, reverse_player_start);
   label_state_regions();
   for (int32_t j = 0; j < n; ++j)
     if (push_box_moves(j, start_zone, nullptr) == STATUS_SOLVED) return STATUS_SOLVED;

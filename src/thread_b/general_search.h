@@ -32,5 +32,8 @@ void append_step(int32_t from, int32_t to, int32_t player_zone);
 // Appends the step that leads to node q, found by comparing q's boxes with running_board;
 // fallback is the cell used when q has the same boxes as running_board.
 void append_node_step(const state_node* q, int32_t fallback);
+// Appends the step of every node on the parent path from its root down to q, in playing
+// order; the root's own step only when with_root is set.
+void append_path_steps(const state_node* q, bool with_root);
 void write_start_chain(const state_node* q);
 void write_goal_chain();

@@ -34,16 +34,6 @@ int32_t plain_walls[MAX_CELLS];
 int32_t dist[MAX_CELLS];
 int32_t held[MAX_CELLS];
 
-int32_t fresh_zone_fill(const int32_t* b, int32_t* m, int32_t start) {
-  std::memset(m, 0, sizeof(int32_t) * cell_count);
-  return zone_fill(b, m, start);
-}
-
-void clear_boxes_from_work_board() {
-  for (int32_t c = 0; c < cell_count; ++c)
-    if (work_board[c] != 8) work_board[c] = 0;
-}
-
 void fill_root(state_node* slot, int32_t zone) {
   const int32_t n = reverse_box_count;
   for (int32_t i = 0; i < n; ++i) slot->cells[i] = int16_t(box_list[i]);
@@ -128,7 +118,7 @@ int32_t write_room_tail() {
       if (scratch_board[c] == 2 && running_board[c] != 2) to = c;
     }
     if (from == 0) {
-      fresh_zone_fill(scratch_board, reach, d);
+      zone_fill_cleared(scratch_board, reach, d);
       from = to = box_returning_home(r, z);
     }
     append_step(from, to, d);
@@ -247,7 +237,7 @@ void next_room_target() {
 void build_room_map() {
   for (int32_t c = 0; c < cell_count; ++c)
     room_map[c] = work_board[c] == 8 ? 8 : (goal_map[c] != 0 ? 1 : 0);
-  fresh_zone_fill(room_map, mark, goal_zone_cells[0]);
+  zone_fill_cleared(room_map, mark, goal_zone_cells[0]);
   for (int32_t c = 0; c < cell_count; ++c)
     if (mark[c] != 0) room_map[c] += 2;
   for (int32_t i = 0; i < entry_count; ++i) room_map[entry_list[i]] = 3;
@@ -268,7 +258,7 @@ int32_t guided_bucket(int32_t zone) {
   }
   const int32_t filled = entry_count - 1 - k;
   if (filled == entry_count) {
-    fresh_zone_fill(work_board, mark, zone);
+    zone_fill_cleared(work_board, mark, zone);
     if (mark[target_zone] != 0) return TARGET_REACHED;
   }
   return filled + zone_term(zone);
@@ -303,7 +293,7 @@ int32_t room_expand_forward() {
   const bool exempt_next = k >= 0;
 
   sort_boxes_by_distance(next);
-  fresh_zone_fill(work_board, reach, node->zone);
+  zone_fill_cleared(work_board, reach, node->zone);
   for (int32_t i = 0; i < n; ++i) {
     const int32_t c = box_list[i];
     if (c == moved_cell || held[c] != 0) continue;
@@ -324,7 +314,7 @@ int32_t room_expand_forward() {
           (push_goal_mask[f] != push_goal_mask[c] && mask_match_test(push_goal_mask, n) == 0) ||
           corral_test(f, g) != 0;
       if (!skip) {
-        const int32_t zone = fresh_zone_fill(work_board, mark, g);
+        const int32_t zone = zone_fill_cleared(work_board, mark, g);
         state_node* slot = find_room_node(zone, n);
         if (slot->zone == 0) {
           if (node_count >= NODE_LIMIT) return STATUS_NO_SOLUTION;
@@ -351,27 +341,8 @@ int32_t room_expand_forward() {
   return 2;
 }
 
-void write_path_steps(const state_node* node) {
-  // Reverse the parent links up to the root, then walk back down appending the steps and
-  // restoring the links, so a long path needs no deep recursion.
-  state_node* q = const_cast<state_node*>(node);
-  state_node* below = nullptr;
-  while (q != nullptr) {
-    state_node* up = q->parent;
-    q->parent = below;
-    below = q;
-    q = up;
-  }
-  q = below;  // the root, which is no step of its own
-  state_node* above = nullptr;
-  while (q != nullptr) {
-    if (above != nullptr) append_node_step(q, q->cells[q->moved]);
-    state_node* down = q->parent;
-    q->parent = above;
-    above = q;
-    q = down;
-  }
-}
+// The root is where the search started, no step of its own.
+void write_path_steps(const state_node* node) { append_path_steps(node, false); }
 
 int32_t run_guided_stage() {
   const int32_t n = reverse_box_count;
@@ -380,7 +351,7 @@ int32_t run_guided_stage() {
     box_list[i] = start_box_list[i];
     work_board[box_list[i]] = 2;
   }
-  int32_t zone = fresh_zone_fill(work_board, mark, reverse_player_start);
+  int32_t zone = zone_fill_cleared(work_board, mark, reverse_player_start);
   state_node* root = find_room_node(zone, n);
   fill_root(root, zone);
   chain_pos = 0;

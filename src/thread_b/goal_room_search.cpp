@@ -33,16 +33,6 @@ int32_t drop_sides[MAX_CELLS];
 int32_t bfs_list[MAX_CELLS];
 int32_t reach[MAX_CELLS];
 
-int32_t fresh_zone_fill(const int32_t* b, int32_t start) {
-  std::memset(mark, 0, sizeof(int32_t) * cell_count);
-  return zone_fill(b, mark, start);
-}
-
-void clear_boxes_from_work_board() {
-  for (int32_t c = 0; c < cell_count; ++c)
-    if (work_board[c] != 8) work_board[c] = 0;
-}
-
 void fill_room_node(state_node* slot, int32_t zone, int32_t moved, int32_t present,
                     state_node* parent) {
   for (int32_t i = 0; i < reverse_box_count; ++i) slot->cells[i] = int16_t(box_list[i]);
@@ -75,7 +65,7 @@ void find_drop_cells() {
   int32_t* a = drop_board;
   for (int32_t c = 0; c < cell_count; ++c)
     a[c] = work_board[c] == 8 ? 8 : (goal_map[c] != 0 ? 2 : 0);
-  fresh_zone_fill(a, goal_zone_cells[0]);
+  zone_fill_cleared(a, mark, goal_zone_cells[0]);
   for (int32_t c = 0; c < cell_count; ++c)
     if (mark[c] != 0) a[c] += 1;
   std::memset(drop_cells, 0, sizeof(int32_t) * cell_count);
@@ -103,7 +93,7 @@ void find_drop_cells() {
 void build_room_distances() {
   for (int32_t c = 0; c < cell_count; ++c)
     work_board[c] = work_board[c] == 8 ? 8 : (goal_map[c] != 0 ? 1 : 0);
-  fresh_zone_fill(work_board, goal_zone_cells[0]);
+  zone_fill_cleared(work_board, mark, goal_zone_cells[0]);
   for (int32_t c = 0; c < cell_count; ++c) {
     work_board[c] += mark[c];
     if (pull_start_mask[c] == 0) mark[c] = 0;
@@ -146,7 +136,7 @@ int32_t room_bucket(int32_t zone) {
 }
 
 int32_t release_boxes(int32_t zone, int32_t present) {
-  int32_t player = fresh_zone_fill(work_board, zone);
+  int32_t player = zone_fill_cleared(work_board, mark, zone);
   bool took_out = true;
   while (took_out && present > 0) {
     took_out = false;
@@ -166,7 +156,7 @@ int32_t release_boxes(int32_t zone, int32_t present) {
       box_list[i] = 0;
       --present;
       took_out = true;
-      player = fresh_zone_fill(work_board, player);
+      player = zone_fill_cleared(work_board, mark, player);
     }
   }
   return present;
@@ -183,7 +173,7 @@ int32_t room_expand_reverse(state_node* node) {
   const int32_t left = release_boxes(z, present);
 
   if (left < present) {
-    const int32_t zone = fresh_zone_fill(work_board, z);
+    const int32_t zone = zone_fill_cleared(work_board, mark, z);
     state_node* slot = find_room_node(zone, left);
     if (slot->zone == 0) {
       if (node_count >= NODE_LIMIT) return STATUS_NO_SOLUTION;
@@ -203,7 +193,7 @@ int32_t room_expand_reverse(state_node* node) {
     return 2;
   }
 
-  fresh_zone_fill(work_board, z);
+  zone_fill_cleared(work_board, mark, z);
   std::memcpy(reach, mark, sizeof(int32_t) * cell_count);
   for (int32_t j = 0; j < n; ++j) {
     const int32_t origin = box_list[j];
@@ -222,7 +212,7 @@ int32_t room_expand_reverse(state_node* node) {
           mask_match_test(pull_start_mask, n) != 1)
         continue;
       work_board[h] = 2;
-      const int32_t zone = fresh_zone_fill(work_board, walk_from[k]);
+      const int32_t zone = zone_fill_cleared(work_board, mark, walk_from[k]);
       state_node* slot = find_room_node(zone, present);
       if (slot->zone == 0) {
         if (node_count >= NODE_LIMIT) return STATUS_NO_SOLUTION;
@@ -258,7 +248,7 @@ int32_t run_reverse_stage() {
     box_list[i] = goal_list[i];
     work_board[box_list[i]] = 2;
   }
-  const int32_t zone = fresh_zone_fill(work_board, goal_zone_cells[0]);
+  const int32_t zone = zone_fill_cleared(work_board, mark, goal_zone_cells[0]);
   state_node* root = find_room_node(zone, n);
   fill_room_node(root, zone, n, n, nullptr);
   ++node_count;

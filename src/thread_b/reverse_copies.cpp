@@ -9,3 +9,8 @@ int32_t goal_list[MAX_BOXES];
 int32_t box_list[MAX_BOXES];
 int32_t start_box_list[MAX_BOXES];
 int32_t room_mode;
+
+void clear_boxes_from_work_board() {
+  for (int32_t c = 0; c < cell_count; ++c)
+    if (work_board[c] != 8) work_board[c] = 0;
+}

@@ -16,3 +16,6 @@ extern int32_t goal_list[MAX_BOXES];
 extern int32_t box_list[MAX_BOXES];
 extern int32_t start_box_list[MAX_BOXES];
 extern int32_t room_mode;
+
+// Takes every box off work_board, keeping its walls.
+void clear_boxes_from_work_board();
