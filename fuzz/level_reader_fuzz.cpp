@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/move_string.h"
+#include "base/status_codes.h"
 #include "board/board_model.h"
-#include "run/move_string.h"
-#include "run/status_codes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // As the entry point does: at most LEVEL_TEXT_BYTES bytes into a zeroed buffer, so the

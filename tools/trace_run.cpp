@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "analysis/goal_zones.h"
+#include "base/move_string.h"
+#include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/move_string.h"
 #include "run/solve_driver.h"
-#include "run/working_areas.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"

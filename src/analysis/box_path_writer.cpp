@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/move_string.h"
 #include "board/region_fills.h"
-#include "run/move_string.h"
 
 int32_t writer_board[MAX_CELLS];
 int32_t writer_player;

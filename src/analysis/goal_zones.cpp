@@ -157,6 +157,7 @@ int32_t accept_regions(int32_t min_cells, const int32_t* goals, int32_t goal_tot
 
 void find_goal_zones() {
   goal_zone_count = 0;
+  goal_room_flag = 0;
   int32_t n = box_count;
   if (n < 0) n = 0;
   if (n > MAX_BOXES) n = MAX_BOXES;

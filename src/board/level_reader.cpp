@@ -2,10 +2,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "analysis/goal_zones.h"
+#include "base/status_codes.h"
 #include "board/board_model.h"
 #include "board/level_reader_steps.h"
-#include "run/status_codes.h"
 
 namespace {
 
@@ -71,7 +70,6 @@ void scan_board_lines(int32_t cut, bool first_pass, int32_t& vertical_tab_flag,
   scan.players = 0;
   if (first_pass) scan.margin = MAX_SIDE;
   level_solved = 1;
-  goal_room_flag = 0;
 
   // Lines are examined in place as [begin, end); the text itself is never written.
   // The last byte of level_text is its NUL, so the scan never looks past it.

@@ -1,6 +1,6 @@
 #include "board/level_reader_steps.h"
 
-#include "run/status_codes.h"
+#include "base/status_codes.h"
 
 int32_t grid_step(int32_t cell, int32_t d) {
   if (cell < 0 || cell >= cell_count) return -1;

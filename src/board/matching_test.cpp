@@ -1,6 +1,5 @@
 #include "board/matching_test.h"
 
-#include "thread_b/reverse_copies.h"
 
 // Hall-condition test: a group of g open rows (or columns) whose entries are identical can
 // be matched only if they share at least g open partners; when they share exactly g, those
@@ -98,12 +97,12 @@ int32_t match_test(int32_t* matrix, int32_t n, int32_t prune) {
   return 1;
 }
 
-int32_t mask_match_test(const int32_t* masks, int32_t n) {
+int32_t mask_match_test(const int32_t* masks, const int32_t* boxes, int32_t n) {
   // The masks hold 32 columns; more boxes than that leave some column empty.
   if (n < 0 || n > 32) return 0;
   int32_t local[32 * MATCH_COLUMNS];
   for (int32_t i = 0; i < n; ++i) {
-    const uint32_t v = static_cast<uint32_t>(masks[box_list[i]]);
+    const uint32_t v = static_cast<uint32_t>(masks[boxes[i]]);
     int32_t* row = &local[i * MATCH_COLUMNS];
     for (int32_t k = 0; k < n; ++k) row[k] = static_cast<int32_t>((v >> k) & 1u);
   }

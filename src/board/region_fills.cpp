@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "board/board_model.h"
-#include "thread_b/reverse_copies.h"
 
 int32_t frozen_off_goal;
 
@@ -66,13 +65,12 @@ int32_t zone_fill_cleared(const int32_t* blocked, int32_t* mark, int32_t start) 
   return zone_fill(blocked, mark, start);
 }
 
-void label_fill(int32_t* label, int32_t start, int32_t value) {
+void label_fill(const int32_t* blocked, int32_t* label, int32_t start, int32_t value) {
   label[start] = value;
   // A zero label would leave entered cells looking unvisited and loop forever; writing 0
   // over cells that hold 0 changes nothing anyway.
   if (value == 0) return;
   int32_t queue[MAX_CELLS];
-  const int32_t* blocked = work_board;
   const int32_t o0 = dir_offset[0], o1 = dir_offset[1], o2 = dir_offset[2], o3 = dir_offset[3];
   int32_t head = 0, tail = 0;
   queue[tail++] = start;

@@ -14,9 +14,9 @@ int32_t zone_fill(const int32_t* blocked, int32_t* mark, int32_t start);
 // zone_fill into a mark array that is cleared first (over cell_count).
 int32_t zone_fill_cleared(const int32_t* blocked, int32_t* mark, int32_t start);
 
-// Writes value on start and every free cell of work_board reachable through cells whose
-// label is still 0.
-void label_fill(int32_t* label, int32_t start, int32_t value);
+// Writes value on start and every free cell of blocked reachable through cells whose label
+// is still 0.
+void label_fill(const int32_t* blocked, int32_t* label, int32_t start, int32_t value);
 
 // 0 the box can move; 1 frozen with a box off a goal; 2 frozen, every box seen on a goal.
 // The board is changed while it runs and restored on return.

@@ -4,7 +4,6 @@
 
 #include "board/board_model.h"
 #include "board/region_fills.h"
-#include "thread_b/reverse_copies.h"
 
 int32_t pull_target_count;
 int32_t pull_target_cell[WALK_ENTRIES];
@@ -142,11 +141,6 @@ int32_t generate_pushes(int32_t* board, int32_t* sides, int32_t box, int32_t pla
 int32_t push_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
                      int32_t* cells, int32_t* from) {
   return walk<false, false>(board, sides, box, player, cells, from, closure_sides);
-}
-
-int32_t push_closure_work(int32_t* sides, int32_t box, int32_t player, int32_t* cells,
-                          int32_t* from) {
-  return walk<false, false>(work_board, sides, box, player, cells, from, closure_sides);
 }
 
 int32_t pull_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,

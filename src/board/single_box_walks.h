@@ -20,8 +20,6 @@ int32_t generate_pushes(int32_t* board, int32_t* sides, int32_t box, int32_t pla
 // with the box lifted, built around the box's cell, for the caller to judge the moves.
 int32_t push_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
                      int32_t* cells, int32_t* from);
-int32_t push_closure_work(int32_t* sides, int32_t box, int32_t player, int32_t* cells,
-                          int32_t* from);
 int32_t pull_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
                      int32_t* cells, int32_t* from);
 int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player);

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/move_string.h"
+#include "base/status_codes.h"
+#include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/move_string.h"
 #include "run/option_walk.h"
 #include "run/solve_driver.h"
-#include "run/status_codes.h"
-#include "run/working_areas.h"
 
 namespace {
 

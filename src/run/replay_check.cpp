@@ -1,8 +1,7 @@
-#include "board/board_model.h"
-#include "run/move_string.h"
+#include "run/replay_check.h"
 
-const char* const move_letters[8] = {"u", "r", "d", "l", "U", "R", "D", "L"};
-char solution_text[MAX_SOLUTION_LETTERS + 1];
+#include "base/move_string.h"
+#include "board/board_model.h"
 
 namespace {
 

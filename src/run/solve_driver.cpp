@@ -7,22 +7,16 @@
 #include "analysis/box_path_writer.h"
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
+#include "base/clock.h"
+#include "base/move_string.h"
+#include "base/status_codes.h"
+#include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/clock.h"
-#include "run/move_string.h"
-#include "run/status_codes.h"
-#include "run/working_areas.h"
+#include "run/replay_check.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
-
-std::atomic<int32_t> stop_flag;
-std::atomic<int32_t> forward_status;
-std::atomic<int32_t> reverse_status;
-int64_t deadline;
-int32_t run_status;
-int32_t time_limit = 600;
 
 namespace {
 

@@ -1,17 +1,7 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 
-enum : int32_t { STOP_NONE = 0, STOP_NOW = 2 };
-
-// Shared between the threads while they run: written whole, read whole.
-extern std::atomic<int32_t> stop_flag;
-extern std::atomic<int32_t> forward_status;
-extern std::atomic<int32_t> reverse_status;
-
-extern int64_t deadline;
-extern int32_t run_status;
-extern int32_t time_limit;
+#include "base/run_state.h"
 
 // Walls up free non-goal cells (other than the player's) with at most one open neighbour
 // on `board`, until nothing changes.

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/clock.h"
+#include "base/run_state.h"
 #include "board/region_fills.h"
-#include "run/clock.h"
-#include "run/solve_driver.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
 
@@ -158,7 +158,7 @@ int32_t visit_position(int32_t player_cell, const OutOfReach& out_of_reach) {
 int32_t corral_test(int32_t box_cell, int32_t player_cell) {
   int32_t labels[MAX_CELLS];
   clear_cells(labels);
-  label_fill(labels, player_cell, 1);
+  label_fill(work_board, labels, player_cell, 1);
   // Most moves leave every free cell around the box in the player's region: then there is
   // no corral, and the other regions need no labels.
   bool fenced = false;
@@ -169,7 +169,7 @@ int32_t corral_test(int32_t box_cell, int32_t player_cell) {
   if (!fenced) return 0;
   int32_t next_label = 2;
   for (int32_t c = 0; c < cell_count; ++c) {
-    if (work_board[c] == 0 && labels[c] == 0) label_fill(labels, c, next_label++);
+    if (work_board[c] == 0 && labels[c] == 0) label_fill(work_board, labels, c, next_label++);
   }
   return corral_test_regions(box_cell, player_cell, labels);
 }

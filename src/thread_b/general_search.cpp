@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "analysis/goal_zones.h"
+#include "base/clock.h"
+#include "base/run_state.h"
+#include "base/status_codes.h"
+#include "base/working_areas.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
-#include "run/clock.h"
-#include "run/solve_driver.h"
-#include "run/status_codes.h"
-#include "run/working_areas.h"
 #include "thread_b/corral_test.h"
 #include "thread_b/reverse_copies.h"
 #include "thread_b/tunnel_tables.h"
@@ -53,7 +53,7 @@ void label_state_regions() {
   state_region_count = 0;
   for (int32_t c = 0; c < cell_count; ++c)
     if (work_board[c] == 0 && state_regions[c] == 0)
-      label_fill(state_regions, c, ++state_region_count);
+      label_fill(work_board, state_regions, c, ++state_region_count);
 }
 
 // Regions of the loaded state that lifting the box on origin does not join to the others
@@ -182,7 +182,7 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
   const int32_t origin = box_list[j];
   if (!player_touches(origin)) return 1;
   const int32_t m =
-      from_start ? push_closure_work(walk_sides, origin, player, walk_cells, walk_from)
+      from_start ? push_closure(work_board, walk_sides, origin, player, walk_cells, walk_from)
                  : push_closure(work_board, walk_sides, origin, player, walk_cells, walk_from);
   work_board[origin] = 0;
   map_lifted_box(origin, player);
@@ -196,7 +196,7 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
     work_board[d] = 2;
     bool pruned =
         freeze_test(work_board, d) == 1 ||
-        (push_goal_mask[d] != push_goal_mask[origin] && mask_match_test(push_goal_mask, n) == 0);
+        (push_goal_mask[d] != push_goal_mask[origin] && mask_match_test(push_goal_mask, box_list, n) == 0);
     if (!pruned) {
       // A move that fences off no floor passes the corral test at once.
       if (fences_off_floor(d, walk_from[k])) {
@@ -254,7 +254,7 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
     if (pull_start_mask[d] == 0 || tunnel_mark[d] != 0) continue;
     if (carried_through_tunnel(d, pull_start_mask, false)) continue;
     box_list[j] = d;
-    if (pull_start_mask[d] != pull_start_mask[origin] && mask_match_test(pull_start_mask, n) == 0)
+    if (pull_start_mask[d] != pull_start_mask[origin] && mask_match_test(pull_start_mask, box_list, n) == 0)
       continue;
     work_board[d] = 2;
     const int32_t zone = cut_map_zone(d, walk_from[k]);
@@ -313,14 +313,14 @@ int32_t expand_goal_state() {
 
 int32_t zone_term(int32_t zone) {
   std::memset(labels, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
-  label_fill(labels, zone, 1);
+  label_fill(work_board, labels, zone, 1);
   int32_t others = 0;
   for (int32_t c = 0; c < cell_count; ++c) {
     if (work_board[c] != 0 || labels[c] != 0) continue;
     ++others;
     // Four or more separate pieces already give the lowest term.
     if (others >= 4) return 0;
-    label_fill(labels, c, others + 1);
+    label_fill(work_board, labels, c, others + 1);
   }
   return 4 - others;
 }

@@ -2,12 +2,12 @@
 #include <utility>
 
 #include "analysis/goal_zones.h"
+#include "base/clock.h"
+#include "base/run_state.h"
+#include "base/status_codes.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
-#include "run/clock.h"
-#include "run/solve_driver.h"
-#include "run/status_codes.h"
 #include "thread_b/corral_test.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
@@ -311,7 +311,7 @@ int32_t room_expand_forward() {
       work_board[f] = 2;
       const bool skip =
           (!(exempt_next && f == next) && freeze_test(work_board, f) != 0) ||
-          (push_goal_mask[f] != push_goal_mask[c] && mask_match_test(push_goal_mask, n) == 0) ||
+          (push_goal_mask[f] != push_goal_mask[c] && mask_match_test(push_goal_mask, box_list, n) == 0) ||
           corral_test(f, g) != 0;
       if (!skip) {
         const int32_t zone = zone_fill_cleared(work_board, mark, g);

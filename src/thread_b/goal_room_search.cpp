@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "analysis/goal_zones.h"
+#include "base/clock.h"
+#include "base/run_state.h"
+#include "base/status_codes.h"
+#include "base/working_areas.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
-#include "run/clock.h"
-#include "run/solve_driver.h"
-#include "run/status_codes.h"
-#include "run/working_areas.h"
 #include "thread_b/corral_test.h"
 #include "thread_b/general_search.h"
 #include "thread_b/reverse_copies.h"
@@ -209,7 +209,7 @@ int32_t room_expand_reverse(state_node* node) {
       if (pull_start_mask[h] == 0) continue;
       box_list[j] = h;
       if (present == n && pull_start_mask[h] != pull_start_mask[origin] &&
-          mask_match_test(pull_start_mask, n) != 1)
+          mask_match_test(pull_start_mask, box_list, n) != 1)
         continue;
       work_board[h] = 2;
       const int32_t zone = zone_fill_cleared(work_board, mark, walk_from[k]);

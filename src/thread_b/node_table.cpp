@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "run/working_areas.h"
+#include "base/working_areas.h"
 #include "thread_b/corral_test.h"
 #include "thread_b/reverse_copies.h"
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "analysis/box_path_writer.h"
+#include "base/move_string.h"
 #include "board/board_model.h"
-#include "run/move_string.h"
+#include "run/replay_check.h"
 #include "support/test_support.h"
 
 namespace {

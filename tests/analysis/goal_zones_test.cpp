@@ -23,7 +23,7 @@ void set_goal_configuration(const Rows& rows) {
   box_count = 0;
   for (int32_t c = 0; c < cell_count; ++c)
     if (goal_map[c] == 1) goal_cells[box_count++] = c;
-  goal_room_flag = 0;
+  goal_room_flag = 1;  // a stale flag from an earlier level: the zone finder clears it
 }
 
 std::vector<int32_t> zones() {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analysis/goal_zones.h"
+#include "base/status_codes.h"
 #include "board/board_model.h"
-#include "run/status_codes.h"
 #include "support/test_support.h"
 
 namespace {
@@ -216,12 +216,6 @@ TEST(ReadLevel, TextUnchangedAfterReading) {
     EXPECT_EQ(std::string(level_text), text);
     EXPECT_EQ(level_text[LEVEL_TEXT_BYTES], '\0');
   }
-}
-
-TEST(ReadLevel, ClearsGoalRoomFlag) {
-  goal_room_flag = 1;
-  load_level(kPlain);
-  EXPECT_EQ(goal_room_flag, 0);
 }
 
 // A gap in the outer wall that only a sealed-off area touches is harmless; that area

@@ -6,7 +6,6 @@
 
 #include "board/board_model.h"
 #include "board/matching_test.h"
-#include "thread_b/reverse_copies.h"
 
 namespace {
 
@@ -112,35 +111,37 @@ TEST(MatchTest, SizeOutsideTheMatrixIsRejected) {
 TEST(MaskMatchTest, RowsComeFromTheMasksOfTheBoxCells) {
   static int32_t masks[MAX_CELLS];
   std::memset(masks, 0, sizeof masks);
-  box_list[0] = 40;
-  box_list[1] = 17;
-  box_list[2] = 99;
+  int32_t boxes[32];
+  boxes[0] = 40;
+  boxes[1] = 17;
+  boxes[2] = 99;
   masks[40] = 0b011;
   masks[17] = 0b001;
   masks[99] = 0b100;
-  EXPECT_EQ(mask_match_test(masks, 3), 1);
+  EXPECT_EQ(mask_match_test(masks, boxes, 3), 1);
   // Bits at or above n are no columns: box 2 is left with none.
   masks[99] = 0b1000;
-  EXPECT_EQ(mask_match_test(masks, 3), 0);
+  EXPECT_EQ(mask_match_test(masks, boxes, 3), 0);
   // Two boxes that can use only goal 0.
   masks[99] = 0b100;
   masks[40] = 0b001;
-  EXPECT_EQ(mask_match_test(masks, 3), 0);
-  EXPECT_EQ(mask_match_test(masks, 0), 1);
-  EXPECT_EQ(mask_match_test(masks, 33), 0);
-  EXPECT_EQ(mask_match_test(masks, -1), 0);
+  EXPECT_EQ(mask_match_test(masks, boxes, 3), 0);
+  EXPECT_EQ(mask_match_test(masks, boxes, 0), 1);
+  EXPECT_EQ(mask_match_test(masks, boxes, 33), 0);
+  EXPECT_EQ(mask_match_test(masks, boxes, -1), 0);
 }
 
 TEST(MaskMatchTest, HighestBitIsTheLastColumn) {
   static int32_t masks[MAX_CELLS];
   std::memset(masks, 0, sizeof masks);
+  int32_t boxes[32];
   for (int i = 0; i < 32; ++i) {
-    box_list[i] = 100 + i;
+    boxes[i] = 100 + i;
     masks[100 + i] = static_cast<int32_t>(1u << i);
   }
-  EXPECT_EQ(mask_match_test(masks, 32), 1);
+  EXPECT_EQ(mask_match_test(masks, boxes, 32), 1);
   masks[100] = static_cast<int32_t>(1u << 31);
-  EXPECT_EQ(mask_match_test(masks, 32), 0);
+  EXPECT_EQ(mask_match_test(masks, boxes, 32), 0);
 }
 
 }  // namespace

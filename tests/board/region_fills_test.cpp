@@ -8,9 +8,11 @@
 #include "board/board_model.h"
 #include "board/region_fills.h"
 #include "support/test_support.h"
-#include "thread_b/reverse_copies.h"
 
 namespace {
+
+// A board other than the level board, for the primitives that take the board to walk.
+int32_t second_board[MAX_CELLS];
 
 int32_t mark[MAX_CELLS];
 int32_t dist[MAX_CELLS];
@@ -195,15 +197,15 @@ TEST(LabelFill, ReadsWorkBoardAndRespectsExistingLabels) {
       "#     #",
       "#######",
   });
-  std::memcpy(work_board, board, sizeof work_board);
-  work_board[cell_at(1, 3)] = CELL_BOX;
-  // Only work_board blocks: a box on the level board is passed through.
+  std::memcpy(second_board, board, sizeof second_board);
+  second_board[cell_at(1, 3)] = CELL_BOX;
+  // Only second_board blocks: a box on the level board is passed through.
   board[cell_at(3, 3)] = CELL_BOX;
   static int32_t label[MAX_CELLS];
   std::memset(label, 0, sizeof label);
   label[cell_at(2, 5)] = 9;
 
-  label_fill(label, cell_at(1, 1), 4);
+  label_fill(second_board, label, cell_at(1, 1), 4);
   const std::vector<std::string> expected = {
       "       ",
       " 44    ",
@@ -225,10 +227,10 @@ TEST(LabelFill, BlockedStartTakesTheLabel) {
       "# $ #",
       "#####",
   });
-  std::memcpy(work_board, board, sizeof work_board);
+  std::memcpy(second_board, board, sizeof second_board);
   static int32_t label[MAX_CELLS];
   std::memset(label, 0, sizeof label);
-  label_fill(label, cell_at(1, 2), 3);
+  label_fill(second_board, label, cell_at(1, 2), 3);
   EXPECT_EQ(label[cell_at(1, 1)], 3);
   EXPECT_EQ(label[cell_at(1, 2)], 3);
   EXPECT_EQ(label[cell_at(1, 3)], 3);

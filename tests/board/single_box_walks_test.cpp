@@ -11,9 +11,11 @@
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
 #include "support/test_support.h"
-#include "thread_b/reverse_copies.h"
 
 namespace {
+
+// A board other than the level board, for the primitives that take the board to walk.
+int32_t second_board[MAX_CELLS];
 
 int32_t sides_map[MAX_CELLS];
 int32_t rec_cells[WALK_ENTRIES];
@@ -101,15 +103,15 @@ TEST(PushClosure, SmallRoomRecordsTheCellThePlayerPushedFrom) {
   }
   EXPECT_EQ(std::memcmp(before, board, sizeof before), 0);
 
-  // The work-board variant walks work_board and leaves the level board alone.
-  std::memcpy(work_board, board, sizeof work_board);
+  // A closure walks the board it is given and leaves the level board alone.
+  std::memcpy(second_board, board, sizeof second_board);
   board[box] = 0;
   static int32_t cells2[WALK_ENTRIES], from2[WALK_ENTRIES], sides2[MAX_CELLS];
-  ASSERT_EQ(push_closure_work(sides2, box, player_start, cells2, from2), 9);
+  ASSERT_EQ(push_closure(second_board, sides2, box, player_start, cells2, from2), 9);
   EXPECT_EQ(std::memcmp(cells2, rec_cells, 9 * sizeof(int32_t)), 0);
   EXPECT_EQ(std::memcmp(from2, rec_from, 9 * sizeof(int32_t)), 0);
   EXPECT_EQ(std::memcmp(sides2, sides_map, cell_count * sizeof(int32_t)), 0);
-  EXPECT_EQ(std::memcmp(before, work_board, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before, second_board, sizeof before), 0);
 }
 
 TEST(SingleBoxWalks, UntouchableBox) {
@@ -137,8 +139,8 @@ TEST(SingleBoxWalks, UntouchableBox) {
   EXPECT_EQ(push_closure(board, sides_map, box, player_start, rec_cells, rec_from), 0);
   EXPECT_EQ(pull_closure(board, sides_map, box, player_start, rec_cells, rec_from), 0);
   EXPECT_EQ(pull_closure_scratch(board, sides_map, box, player_start), 0);
-  std::memcpy(work_board, board, sizeof work_board);
-  EXPECT_EQ(push_closure_work(sides_map, box, player_start, rec_cells, rec_from), 0);
+  std::memcpy(second_board, board, sizeof second_board);
+  EXPECT_EQ(push_closure(second_board, sides_map, box, player_start, rec_cells, rec_from), 0);
   for (int c = 0; c < cell_count; ++c) EXPECT_EQ(sides_map[c], 5);
   EXPECT_EQ(std::memcmp(before, board, sizeof before), 0);
 }

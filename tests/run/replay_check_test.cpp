@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/move_string.h"
 #include "board/board_model.h"
-#include "run/move_string.h"
+#include "run/replay_check.h"
 #include "support/test_support.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
+#include "base/move_string.h"
+#include "base/status_codes.h"
+#include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/clock.h"
-#include "run/move_string.h"
 #include "run/solve_driver.h"
-#include "run/status_codes.h"
-#include "run/working_areas.h"
 #include "support/test_support.h"
 
 namespace {

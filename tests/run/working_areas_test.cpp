@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "run/working_areas.h"
+#include "base/working_areas.h"
 
 namespace {
 

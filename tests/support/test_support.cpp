@@ -123,7 +123,7 @@ int cell_at(int row, int column) { return row * board_width + column; }
 
 #include <cstdlib>
 
-#include "run/working_areas.h"
+#include "base/working_areas.h"
 
 void use_test_reverse_arena() {
   static unsigned char* area = [] {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "board/board_model.h"
-#include "run/clock.h"
 #include "run/solve_driver.h"
 #include "support/test_support.h"
 #include "thread_b/node_table.h"

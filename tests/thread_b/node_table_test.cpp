@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/working_areas.h"
 #include "support/test_support.h"
 #include "thread_b/corral_test.h"
 #include "thread_b/reverse_copies.h"

@@ -1,4 +1,4 @@
-#include "run/working_areas.h"
+#include "base/working_areas.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -9,5 +9,3 @@ extern const char* const move_letters[8];
 // The move string, at most MAX_SOLUTION_LETTERS letters and a NUL.
 extern char solution_text[MAX_SOLUTION_LETTERS + 1];
 
-// 1 when solution_text, replayed on the level as read, ends with every box on a goal.
-int32_t replay_check();
