@@ -9,7 +9,7 @@
 
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
-#include "base/clock.h"
+#include "base/run_state.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
@@ -38,7 +38,7 @@ bool prepare_thread_b(const std::string& text) {
   clear_reverse_arena();
   room_mode = 0;
   stop_flag = STOP_NONE;
-  deadline = clock_seconds() + 600;
+  set_deadline_in_ms(600 * 1000);
   return true;
 }
 

@@ -11,7 +11,7 @@
 
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
-#include "base/clock.h"
+#include "base/run_state.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
@@ -54,7 +54,7 @@ void thread_b_signature(const char* name) {
   prepare_searches();
   clear_reverse_arena();
   stop_flag = STOP_NONE;
-  deadline = clock_seconds() + 3600;
+  set_deadline_in_ms(3600 * 1000);
   node_count = 0;
   int32_t status;
   if (goal_room_flag != 0 && goal_zone_count == 1) {

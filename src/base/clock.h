@@ -1,6 +1,12 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 
-// Wall clock in whole seconds since 1970.
-inline int64_t clock_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+// Milliseconds on the monotonic clock, counted from an arbitrary origin. A change of the
+// system clock during a run does not move it, so only differences between readings mean
+// anything.
+inline int64_t clock_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}

@@ -3,6 +3,6 @@
 std::atomic<int32_t> stop_flag;
 std::atomic<int32_t> forward_status;
 std::atomic<int32_t> reverse_status;
-int64_t deadline;
+int64_t deadline_ms;
 int32_t run_status;
 int32_t time_limit = 600;

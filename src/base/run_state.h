@@ -11,13 +11,20 @@ extern std::atomic<int32_t> stop_flag;
 extern std::atomic<int32_t> forward_status;
 extern std::atomic<int32_t> reverse_status;
 
-// Set by the driver before the threads start and only read while they run.
-extern int64_t deadline;
+// Set by the driver before the threads start and only read while they run. The deadline
+// is a reading of clock_ms(); time_limit is in seconds.
+extern int64_t deadline_ms;
 extern int32_t time_limit;
 // The run's status, set by the driver once both threads have ended.
 extern int32_t run_status;
 
+// Puts the deadline `ms` milliseconds from now; zero or less means it has already passed.
+inline void set_deadline_in_ms(int64_t ms) { deadline_ms = clock_ms() + ms; }
+
+// The clock alone: the deadline has been reached.
+inline bool deadline_passed() { return clock_ms() >= deadline_ms; }
+
 // What every search loop asks once per node: the stop flag is up or the deadline passed.
 inline bool search_must_stop() {
-  return stop_flag.load(std::memory_order_relaxed) != STOP_NONE || clock_seconds() >= deadline;
+  return stop_flag.load(std::memory_order_relaxed) != STOP_NONE || deadline_passed();
 }

@@ -7,7 +7,6 @@
 #include "analysis/box_path_writer.h"
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
-#include "base/clock.h"
 #include "base/move_string.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
@@ -105,7 +104,7 @@ int32_t solve() {
   }
   forward_status = 0;
   reverse_status = 0;
-  deadline = clock_seconds() + time_limit;
+  set_deadline_in_ms(int64_t{time_limit} * 1000);
 
   prepare_searches();
 
@@ -117,7 +116,7 @@ int32_t solve() {
 
   while (threads_running()) {
     if (either_status(STATUS_SOLVED)) stop_flag = STOP_NOW;
-    if (clock_seconds() >= deadline) stop_flag = STOP_NOW;
+    if (deadline_passed()) stop_flag = STOP_NOW;
     // The 100 ms between polls is slept in short slices, so that a solution or the end of
     // both threads is acted on at once instead of up to a tenth of a second later.
     for (int32_t slice = 0;
@@ -170,8 +169,7 @@ void reverse_thread() {
     // The goal-room search can run dry where the general search would not (no box can
     // be dropped while the goals are filled): the general search gets the time that is
     // left.
-    if (status == STATUS_NO_SOLUTION && stop_flag.load() == STOP_NONE &&
-        clock_seconds() <= deadline) {
+    if (status == STATUS_NO_SOLUTION && !search_must_stop()) {
       std::memcpy(work_board, prepared_work_board, sizeof(int32_t) * MAX_CELLS);
       clear_reverse_arena();
       room_mode = 0;

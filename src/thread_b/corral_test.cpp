@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/clock.h"
 #include "base/run_state.h"
 #include "board/region_fills.h"
 #include "thread_b/node_table.h"
@@ -263,7 +262,7 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
   for (int32_t i = 0; i < corral_box_count; ++i) walls_only[corral_boxes[i]] = 0;
   int32_t reach[MAX_CELLS];
   for (;;) {
-    if (stop_flag.load() != 0 || clock_seconds() >= deadline) return 10;
+    if (search_must_stop()) return 10;
     corral_entry* entry = corral_pop();
     if (entry == nullptr) {
       root->verdict = 2;

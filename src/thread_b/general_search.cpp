@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "analysis/goal_zones.h"
-#include "base/clock.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
@@ -281,8 +280,6 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
   return 1;
 }
 
-bool must_stop() { return stop_flag.load() != STOP_NONE || clock_seconds() > deadline; }
-
 }  // namespace
 
 int32_t expand_start_state() {
@@ -438,7 +435,7 @@ int32_t general_search() {
   clear_boxes_from_work_board();
 
   for (;;) {
-    if (must_stop()) return STATUS_GAVE_UP;
+    if (search_must_stop()) return STATUS_GAVE_UP;
     const int32_t r = expand_start_state();
     if (r == STATUS_SOLVED) return STATUS_SOLVED;
     if (r == STATUS_UNSOLVABLE || r == STATUS_NO_SOLUTION) break;
@@ -447,7 +444,7 @@ int32_t general_search() {
   }
 
   for (;;) {
-    if (must_stop()) return STATUS_GAVE_UP;
+    if (search_must_stop()) return STATUS_GAVE_UP;
     const int32_t r = expand_goal_state();
     if (r == STATUS_SOLVED) {
       write_goal_chain();

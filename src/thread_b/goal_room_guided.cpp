@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "analysis/goal_zones.h"
-#include "base/clock.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "board/matching_test.h"
@@ -41,10 +40,6 @@ void fill_root(state_node* slot, int32_t zone) {
   slot->moved = int8_t(n);
   slot->kind = int8_t(n);
   slot->parent = nullptr;
-}
-
-bool stopped() {
-  return stop_flag.load(std::memory_order_relaxed) != 0 || clock_seconds() >= deadline;
 }
 
 // Selection sort by ascending key: the first smallest key from j on moves to j.
@@ -373,7 +368,7 @@ int32_t run_guided_stage() {
       append(goal_room_queue, bucket, root);
       int32_t r = 2;
       while (r == 2) {
-        if (stopped()) return STATUS_GAVE_UP;
+        if (search_must_stop()) return STATUS_GAVE_UP;
         r = room_expand_forward();
       }
       if (r != STATUS_SOLVED) return r;

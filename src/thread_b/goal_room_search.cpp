@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "analysis/goal_zones.h"
-#include "base/clock.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
@@ -41,8 +40,6 @@ void fill_room_node(state_node* slot, int32_t zone, int32_t moved, int32_t prese
   slot->kind = int8_t(present);
   slot->parent = parent;
 }
-
-bool time_is_up() { return clock_seconds() >= deadline; }
 
 void build_stuck_start() {
   std::memset(stuck_start, 0, sizeof(int32_t) * cell_count);
@@ -258,7 +255,7 @@ int32_t run_reverse_stage() {
   if (stop_flag.load(std::memory_order_relaxed) != 0) return STATUS_GAVE_UP;
 
   for (;;) {
-    if (time_is_up()) return STATUS_GAVE_UP;
+    if (deadline_passed()) return STATUS_GAVE_UP;
     state_node* node = pop(goal_room_queue);
     if (node == nullptr) return STATUS_NO_SOLUTION;
     const int32_t r = room_expand_reverse(node);

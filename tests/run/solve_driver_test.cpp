@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
+#include "base/run_state.h"
 #include "base/move_string.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
@@ -203,10 +203,12 @@ TEST_F(SolveDriver, DeadEndsAreWalledUp) {
 TEST_F(SolveDriver, WallTimeBound) {
   const std::string level = MICROBAN_IV_98;
   time_limit = 2;
-  const int64_t before = clock_seconds();
+  const int64_t before = clock_ms();
   double seconds = solve_level(level);
-  EXPECT_GE(deadline, before + 2);
-  EXPECT_LE(deadline, clock_seconds() + 2);
+  EXPECT_GE(deadline_ms, before + 2000);
+  EXPECT_LE(deadline_ms, clock_ms() + 2000);
+  // Given up at the deadline, so never before it (a millisecond clock rounds down).
+  EXPECT_GE(seconds, 1.99);
   EXPECT_LT(seconds, 4.0);
   EXPECT_EQ(run_status, STATUS_GAVE_UP);
   EXPECT_EQ(reverse_status.load(), STATUS_GAVE_UP);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
+#include "base/run_state.h"
 #include "board/board_model.h"
 #include "run/solve_driver.h"
 #include "support/test_support.h"
@@ -34,7 +34,7 @@ class CorralTest : public ::testing::Test {
     reset_tables();
     room_mode = 0;
     stop_flag = STOP_NONE;
-    deadline = clock_seconds() + 1000;
+    set_deadline_in_ms(1000 * 1000);
   }
   void TearDown() override {
     room_mode = 0;
@@ -143,11 +143,11 @@ TEST_F(CorralTest, StopFlagOrDeadlineEndsWithoutAVerdict) {
     if (by_flag) {
       stop_flag = STOP_NOW;
     } else {
-      deadline = clock_seconds() - 1;
+      set_deadline_in_ms(-1);
     }
     EXPECT_EQ(corral_test(cell_at(3, 3), player), 0);
     stop_flag = STOP_NONE;
-    deadline = clock_seconds() + 1000;
+    set_deadline_in_ms(1000 * 1000);
     // Nothing was stored as settled, so the question is searched again and answered.
     EXPECT_EQ(corral_test(cell_at(3, 3), player), 1);
     EXPECT_EQ(corral_serial, 2u);

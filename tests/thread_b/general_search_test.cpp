@@ -9,7 +9,7 @@
 #include "analysis/box_path_writer.h"
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
-#include "base/clock.h"
+#include "base/run_state.h"
 #include "base/move_string.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
@@ -39,7 +39,7 @@ void prepare_thread_b(const std::string& level) {
   clear_reverse_arena();
   room_mode = 0;
   stop_flag = STOP_NONE;
-  deadline = clock_seconds() + 600;
+  set_deadline_in_ms(600 * 1000);
 }
 
 // The step list as the driver turns it into letters.
@@ -188,7 +188,7 @@ TEST(GeneralSearch, StopsOnTheFlagTheDeadlineOrMissingArenas) {
   stop_flag = STOP_NONE;
 
   prepare_thread_b(MICROBAN_2);
-  deadline = clock_seconds() - 1;
+  set_deadline_in_ms(-1);
   EXPECT_EQ(general_search(), STATUS_GAVE_UP);
 
   prepare_thread_b(MICROBAN_2);

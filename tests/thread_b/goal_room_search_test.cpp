@@ -9,7 +9,7 @@
 #include "analysis/box_path_writer.h"
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
-#include "base/clock.h"
+#include "base/run_state.h"
 #include "base/move_string.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
@@ -29,7 +29,7 @@ void use_arena() {
   use_test_reverse_arena();
   arenas_ready = 1;
   stop_flag = STOP_NONE;
-  deadline = clock_seconds() + 600;
+  set_deadline_in_ms(600 * 1000);
 }
 
 // Everything the driver hands thread B before the goal-room search starts.
@@ -224,7 +224,7 @@ TEST(GoalRoomSearch, StopsOnTheFlagTheDeadlineOrMissingArenas) {
   stop_flag = STOP_NONE;
 
   prepare_room_search(MICROBAN_98);
-  deadline = clock_seconds();  // at the deadline is already too late
+  set_deadline_in_ms(0);  // at the deadline is already too late
   EXPECT_EQ(goal_room_search(), STATUS_GAVE_UP);
 
   prepare_room_search(MICROBAN_98);
