@@ -37,5 +37,10 @@ int32_t core_expand(int32_t box);
 // The parking cell (committed when commit is set), or 0.
 int32_t park_box(int32_t box, int32_t commit);
 int32_t set_aside_box(int32_t box, int32_t cell);
+// The goal test of a state whose boxes are all set aside or may stay on their start cells:
+// one matching of boxes to start cells (final_match, left pruned) and the player's reach
+// (core_reach_mark, from the insert) holding the start zone.
+bool core_goal_test();
+extern int32_t core_reach_mark[MAX_CELLS];
 // Spreads a start-cell mask into row `row` of a matching matrix.
 void spread_mask(int32_t* matrix, int32_t row, uint64_t mask);
