@@ -16,6 +16,10 @@
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "run/solve_driver.h"
+#include "plan/core_search.h"
+#include "plan/core_store.h"
+#include "plan/plan_extraction.h"
+#include "plan/plan_search.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
@@ -26,8 +30,12 @@ namespace {
 // Levels that every search finishes within its own limits in well under a second each.
 const char* const signature_levels[] = {
     "microban_036.txt", "microban_109.txt", "microban_137.txt", "microban_139.txt",
-    "boxoban_medium_005.txt",
+    "boxoban_medium_005.txt", "sokoban_jr2_003.txt", "sokoban_jr2_010.txt",
+    "sokoban_jr2_023.txt",
 };
+
+// The core search stops here at the latest, far below its own limit.
+constexpr int32_t SIGNATURE_CORE_NODES = 20000;
 
 uint64_t checksum = 1469598103934665603ull;
 
@@ -49,6 +57,9 @@ bool load(const std::string& path) {
   level_status = read_level();
   return true;
 }
+
+// Thread B stores at most 26 boxes and does not search larger levels.
+bool reverse_box_count_fits() { return movable_box_count <= STATE_BOXES; }
 
 void thread_b_signature(const char* name) {
   prepare_searches();
@@ -76,6 +87,32 @@ void thread_b_signature(const char* name) {
               room_mode ? "goal-room" : "general", status, node_count, step_count);
 }
 
+// Thread A's core search on the level as its phase 1 would start it.
+void core_search_signature(const char* name) {
+  prepare_searches();
+  stop_flag = STOP_NONE;
+  deadline = clock_seconds() + 3600;
+  if (analyse_position(board, player_start) != 1) {
+    std::printf("%-26s %-14s analysis refuses\n", name, "core");
+    return;
+  }
+  core_node_limit = SIGNATURE_CORE_NODES;
+  int32_t status = plan_search(0, 0);
+  core_node_limit = CORE_NODE_LIMIT;
+  mix(status);
+  mix(core_node_count);
+  mix(path_length);
+  mix(plan_kind);
+  mix(plan_count);
+  for (int32_t e = 0; e < plan_count; ++e) {
+    mix(plan_cell[e]);
+    mix(plan_sides[e]);
+    for (int32_t j = 0; j < box_count; ++j) mix(plan_row[e][j]);
+  }
+  std::printf("%-26s %-14s status %2d  nodes %9d  path %3d  plan %d x %d\n", name, "core",
+              status, core_node_count, path_length, plan_kind, plan_count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +134,8 @@ int main(int argc, char** argv) {
       mix(level_status);
       continue;
     }
-    thread_b_signature(name);
+    if (reverse_box_count_fits()) thread_b_signature(name);
+    core_search_signature(name);
   }
   std::printf("signature %016llx\n", static_cast<unsigned long long>(checksum));
   release_working_areas();

@@ -34,10 +34,9 @@ bool may_stay_on_start(int32_t i, int32_t cell) {
   return ok;
 }
 
-// Slot s holds the working state: same zone and counts, and every hard box of class free
-// or pulled once, and every parked box, stands on the maps. Boxes pulled more than once
-// and set-aside boxes take no part, so their cells and every mask are relaxed away.
-bool same_state(const core_node& s, int32_t p, int32_t free, int32_t parked) {
+}  // namespace
+
+bool core_is_duplicate(const core_node& s, int32_t p, int32_t free, int32_t parked) {
   if (s.player != p || s.free_count != free || s.parked_count != parked) return false;
   const int32_t n = box_count;
   for (int32_t k = 0; k < n; ++k) {
@@ -50,8 +49,6 @@ bool same_state(const core_node& s, int32_t p, int32_t free, int32_t parked) {
   }
   return true;
 }
-
-}  // namespace
 
 void core_reset() {
   if (!core_table_clean) clear_area(core_node_table, sizeof(core_node) * CORE_TABLE_SLOTS);
@@ -102,7 +99,7 @@ int32_t core_insert(int32_t moved_box, int32_t player_cell) {
   uint32_t slot = (x + y + z) % static_cast<uint32_t>(CORE_TABLE_SLOTS);
   while (table[slot].player != 0) {
     core_last_slot = &table[slot];
-    if (same_state(table[slot], p, free, parked)) return 1;
+    if (core_is_duplicate(table[slot], p, free, parked)) return 1;
     slot += CORE_PROBE_STEP;
     if (slot >= static_cast<uint32_t>(CORE_TABLE_SLOTS)) slot -= CORE_TABLE_SLOTS;
   }

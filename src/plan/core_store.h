@@ -55,5 +55,9 @@ void core_reset();
 // Stores the working state as a child of core_current unless it is stored already.
 // 1 go on (stored, duplicate or dropped), 8 goal state stored, 9 node limit.
 int32_t core_insert(int32_t moved_box, int32_t player_cell);
+// Slot s holds the working state: same zone and counts, and every box of the slot that is
+// free or pulled once stands on hard_map, every parked one on parked_map. Boxes pulled more
+// than once and set-aside boxes take no part, so their cells and every mask relax away.
+bool core_is_duplicate(const core_node& s, int32_t zone, int32_t free, int32_t parked);
 // Oldest node of the highest non-empty bucket, made core_current; null when none is left.
 core_node* core_pop();

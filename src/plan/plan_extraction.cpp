@@ -147,18 +147,25 @@ void widen_plan_rows() {
   const int32_t n = box_count;
   for (int32_t c = 0; c < cell_count; ++c)
     walls_only[c] = phase_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
-  for (int32_t e = 0; e < plan_count; ++e) {
+  // Where each start cell's box can be pushed on the empty board, found once for all
+  // entries: which start cells each of them can serve as well.
+  static bool serves[MAX_BOXES][MAX_BOXES];
+  for (int32_t j = 0; j < n; ++j) {
+    const int32_t start = box_start_cells[j];
+    walls_only[start] = CELL_BOX;
+    const int32_t count = generate_pushes(walls_only, push_sides, start, player_start_zone);
+    walls_only[start] = CELL_FLOOR;
     bool reach[MAX_CELLS] = {};
-    for (int32_t j = 0; j < n; ++j) {
-      if (plan_row[e][j] == 0) continue;
-      const int32_t start = box_start_cells[j];
-      walls_only[start] = CELL_BOX;
-      const int32_t count = generate_pushes(walls_only, push_sides, start, player_start_zone);
-      walls_only[start] = CELL_FLOOR;
-      for (int32_t t = 0; t < count; ++t) reach[pull_target_cell[t]] = true;
-    }
+    for (int32_t t = 0; t < count; ++t) reach[pull_target_cell[t]] = true;
+    for (int32_t i = 0; i < n; ++i) serves[j][i] = reach[box_start_cells[i]];
+  }
+  for (int32_t e = 0; e < plan_count; ++e) {
+    bool widened[MAX_BOXES] = {};
     for (int32_t j = 0; j < n; ++j)
-      if (reach[box_start_cells[j]]) plan_row[e][j] = 1;
+      if (plan_row[e][j] != 0)
+        for (int32_t i = 0; i < n; ++i) widened[i] = widened[i] || serves[j][i];
+    for (int32_t i = 0; i < n; ++i)
+      if (widened[i]) plan_row[e][i] = 1;
   }
 }
 
