@@ -36,7 +36,7 @@ bool prepare_core_search(const std::string& text) {
   if (analyse_position(board, player_start) != 1) return false;
   prepare_plan_search();
   stop_flag = STOP_NONE;
-  deadline = clock_seconds() + 600;
+  set_deadline_in_ms(600 * 1000);
   return true;
 }
 

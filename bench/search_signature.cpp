@@ -91,7 +91,7 @@ void thread_b_signature(const char* name) {
 void core_search_signature(const char* name) {
   prepare_searches();
   stop_flag = STOP_NONE;
-  deadline = clock_seconds() + 3600;
+  set_deadline_in_ms(3600 * 1000);
   if (analyse_position(board, player_start) != 1) {
     std::printf("%-26s %-14s analysis refuses\n", name, "core");
     return;

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   std::printf("boxes %d  goal zones %d  analysis %d\n", box_count, goal_zone_count, analysis);
   if (analysis != 1) return 0;
   stop_flag = STOP_NONE;
-  deadline = clock_seconds() + seconds;
+  set_deadline_in_ms(static_cast<int64_t>(seconds) * 1000);
 
   const auto start = std::chrono::steady_clock::now();
   prepare_plan_search();

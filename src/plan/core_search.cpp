@@ -228,7 +228,7 @@ int32_t core_search() {
   for (int32_t i = 0; i < n; ++i) hard_map[cur_cells[i]] = CELL_FLOOR;
 
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
-    if (clock_seconds() >= deadline) break;
+    if (deadline_passed()) break;
     // The side search's turns come here, before every pop, once it exists and is active.
     core_node* node = core_pop();
     if (node == nullptr) return 0;

@@ -44,7 +44,7 @@ void prepare(const std::string& text) {
   ASSERT_EQ(analyse_position(board, player_start), 1);
   prepare_plan_search();
   stop_flag = STOP_NONE;
-  deadline = clock_seconds() + 600;
+  set_deadline_in_ms(600 * 1000);
 }
 
 std::string rows_text(const std::vector<std::string>& rows) {

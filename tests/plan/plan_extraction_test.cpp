@@ -132,7 +132,7 @@ TEST(PlanExtraction, LastPullSettingABoxAsideNeedsNoReorderTest) {
   ASSERT_EQ(analyse_position(board, player_start), 1);
   prepare_plan_search();
   stop_flag = STOP_NONE;
-  deadline = clock_seconds() + 600;
+  set_deadline_in_ms(600 * 1000);
   ASSERT_EQ(core_search(), STATUS_SOLVED);
   ASSERT_EQ(path_class_before[0], BOX_FREE);
   ASSERT_EQ(path_class_after[0], BOX_SET_ASIDE);
