@@ -2,10 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
@@ -18,20 +14,12 @@
 #include "plan/plan_search.h"
 #include "run/solve_driver.h"
 
+#include "search_timing.h"
+
 namespace {
 
-std::string read_level_file(const std::string& name) {
-  std::ifstream in(std::string(PUSHSOLVE_SOURCE_DIR) + "/bench/levels/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool prepare_core_search(const std::string& text) {
-  std::memset(level_text, 0, sizeof level_text);
-  std::memcpy(level_text, text.data(), std::min<size_t>(text.size(), LEVEL_TEXT_BYTES));
-  level_status = read_level();
-  if (level_status != STATUS_OK) return false;
+// Thread A's first plan search on the level.
+bool prepare_core_search() {
   prepare_searches();
   if (analyse_position(board, player_start) != 1) return false;
   prepare_plan_search();
@@ -41,29 +29,7 @@ bool prepare_core_search(const std::string& text) {
 }
 
 void BM_CoreSearch(benchmark::State& state, const char* file) {
-  if (arenas_ready != 1 && reserve_working_areas() != 1) {
-    state.SkipWithError("working areas not available");
-    return;
-  }
-  const std::string text = read_level_file(file);
-  int64_t stored = 0;
-  int32_t status = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const bool ready = prepare_core_search(text);
-    state.ResumeTiming();
-    if (!ready) {
-      state.SkipWithError("level not accepted");
-      return;
-    }
-    status = core_search();
-    stored += core_node_count;
-  }
-  state.counters["nodes"] = benchmark::Counter(static_cast<double>(stored),
-                                               benchmark::Counter::kIsRate);
-  state.counters["nodes_per_run"] = benchmark::Counter(static_cast<double>(stored),
-                                                       benchmark::Counter::kAvgIterations);
-  state.counters["status"] = status;
+  time_search(state, file, prepare_core_search, core_search, [] { return core_node_count; });
   state.counters["plan_entries"] = plan_count;
 }
 

@@ -4,9 +4,6 @@
 //   search_signature [LEVELDIR]
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "analysis/goal_zones.h"
@@ -15,15 +12,17 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
 #include "plan/core_search.h"
 #include "plan/core_store.h"
 #include "plan/plan_extraction.h"
 #include "plan/plan_search.h"
+#include "run/solve_driver.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
+
+#include "bench_levels.h"
 
 namespace {
 
@@ -47,14 +46,9 @@ void mix(int64_t value) {
 }
 
 bool load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string s = text.str();
-  std::memset(level_text, 0, sizeof level_text);
-  std::memcpy(level_text, s.data(), std::min<size_t>(s.size(), LEVEL_TEXT_BYTES));
-  level_status = read_level();
+  const std::string text = read_bench_level(path);
+  if (text.empty()) return false;
+  load_bench_level(text);
   return true;
 }
 

@@ -17,6 +17,8 @@
 #include "plan/plan_search.h"
 #include "run/solve_driver.h"
 
+#include "level_file.h"
+
 namespace {
 
 // One grid of the level: walls '#', the cell's own character from show(c) elsewhere.
@@ -71,14 +73,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: plan_trace LEVELFILE [SECONDS]\n");
     return 2;
   }
-  std::FILE* f = std::fopen(argv[1], "rb");
-  if (f == nullptr) {
-    std::perror(argv[1]);
-    return 2;
-  }
-  const size_t got = std::fread(level_text, 1, LEVEL_TEXT_BYTES, f);
-  std::fclose(f);
-  level_text[got] = 0;
+  if (!read_level_file(argv[1])) return 2;
   const int32_t seconds = argc > 2 ? std::atoi(argv[2]) : 60;
   if (reserve_working_areas() != 1) {
     std::printf("working areas: out of memory\n");

@@ -15,19 +15,14 @@
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
 
+#include "level_file.h"
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: trace_run LEVELFILE [SECONDS]\n");
     return 2;
   }
-  std::FILE* f = std::fopen(argv[1], "rb");
-  if (f == nullptr) {
-    std::perror(argv[1]);
-    return 2;
-  }
-  const size_t got = std::fread(level_text, 1, LEVEL_TEXT_BYTES, f);
-  std::fclose(f);
-  level_text[got] = 0;
+  if (!read_level_file(argv[1])) return 2;
   time_limit = argc > 2 ? std::atoi(argv[2]) : 60;
   if (reserve_working_areas() != 1) {
     std::printf("working areas: out of memory\n");

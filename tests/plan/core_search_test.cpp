@@ -16,36 +16,12 @@
 #include "plan/plan_extraction.h"
 #include "plan/plan_search.h"
 #include "run/solve_driver.h"
+#include "plan_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
 
-// 17 boxes; the core search's last pull sets a box aside.
-const char* const kSeventeenBoxes =
-    " ####\n"
-    " #..#######\n"
-    " #$  $  $.#\n"
-    " # $   $ +#\n"
-    " #  *.*  ##\n"
-    " #$ .*. $#\n"
-    "##  *.*  #\n"
-    "#. $   $ #\n"
-    "#.$  $  $#\n"
-    "#######..#\n"
-    "      ####\n";
-
-// Reads the level and prepares a core search on it as thread A would.
-void prepare(const std::string& text) {
-  if (arenas_ready != 1) {
-    ASSERT_EQ(reserve_working_areas(), 1);
-  }
-  ASSERT_EQ(load_level(text), STATUS_OK);
-  prepare_searches();
-  ASSERT_EQ(analyse_position(board, player_start), 1);
-  prepare_plan_search();
-  stop_flag = STOP_NONE;
-  set_deadline_in_ms(600 * 1000);
-}
+void prepare(const std::string& text) { ASSERT_TRUE(prepare_core_problem(text)); }
 
 std::string rows_text(const std::vector<std::string>& rows) {
   std::string text;

@@ -15,6 +15,7 @@
 #include "plan/core_store.h"
 #include "plan/plan_search.h"
 #include "run/solve_driver.h"
+#include "plan_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -116,23 +117,7 @@ TEST(PlanExtraction, SecondPassFallbackEntry) {
 
 TEST(PlanExtraction, LastPullSettingABoxAsideNeedsNoReorderTest) {
   use_arenas();
-  ASSERT_EQ(load_level(" ####\n"
-                       " #..#######\n"
-                       " #$  $  $.#\n"
-                       " # $   $ +#\n"
-                       " #  *.*  ##\n"
-                       " #$ .*. $#\n"
-                       "##  *.*  #\n"
-                       "#. $   $ #\n"
-                       "#.$  $  $#\n"
-                       "#######..#\n"
-                       "      ####\n"),
-            STATUS_OK);
-  prepare_searches();
-  ASSERT_EQ(analyse_position(board, player_start), 1);
-  prepare_plan_search();
-  stop_flag = STOP_NONE;
-  set_deadline_in_ms(600 * 1000);
+  ASSERT_TRUE(prepare_core_problem(kSeventeenBoxes));
   ASSERT_EQ(core_search(), STATUS_SOLVED);
   ASSERT_EQ(path_class_before[0], BOX_FREE);
   ASSERT_EQ(path_class_after[0], BOX_SET_ASIDE);
