@@ -105,8 +105,8 @@ void write_push_chain(int32_t record, const int32_t* parent, const int32_t* from
     if (d < 0) return;
     walk_player_to(2 * f - t, writer_player);
     append_letter(4 + d);
-    writer_board[f] = 0;
-    writer_board[t] = 2;
+    writer_board[f] = CELL_FLOOR;
+    writer_board[t] = CELL_BOX;
     writer_player = f;
   }
 }
@@ -133,7 +133,8 @@ int32_t search_box_path(int32_t t, int32_t f, const int32_t* final_region,
   for (int32_t d = 0; d < 4; ++d) {
     const int32_t m = f + dir_offset[d];
     const int32_t behind = f - dir_offset[d];
-    if (!inside(m) || !inside(behind) || writer_board[m] != 0 || reach[behind] == 0) continue;
+    if (!inside(m) || !inside(behind) || writer_board[m] != CELL_FLOOR || reach[behind] == 0)
+      continue;
     const int32_t r = count++;
     record_parent[r] = -1;
     record_pushes[r] = 1;
@@ -148,22 +149,22 @@ int32_t search_box_path(int32_t t, int32_t f, const int32_t* final_region,
   if (best >= 0) return best;
 
   // The box leaves f, so f is floor for the rest of the search.
-  writer_board[f] = 0;
+  writer_board[f] = CELL_FLOOR;
   int32_t improvements = 0;
   for (int32_t i = 0; i < count && !*overflow; ++i) {
     const int32_t k = record_pushes[i];
     if (best >= 0 && k >= record_pushes[best]) break;
     const int32_t c = record_to[i];
     const int32_t s = record_steps[i];
-    writer_board[c] = 2;
+    writer_board[c] = CELL_BOX;
     distance_fill(writer_board, reach, record_from[i]);
-    writer_board[c] = 0;
+    writer_board[c] = CELL_FLOOR;
     const int32_t j = direction_of(c - record_from[i]);
     for (int32_t turn = 0; turn < 4; ++turn) {
       const int32_t d = (j + turn) & 3;
       const int32_t m = c + dir_offset[d];
       const int32_t behind = c - dir_offset[d];
-      if (!inside(m) || !inside(behind) || writer_board[m] != 0) continue;
+      if (!inside(m) || !inside(behind) || writer_board[m] != CELL_FLOOR) continue;
       const int32_t q = reach[behind];
       if (q == 0) continue;
       const int32_t state = m * 4 + d;
@@ -191,7 +192,7 @@ int32_t search_box_path(int32_t t, int32_t f, const int32_t* final_region,
         best = r;
     }
   }
-  writer_board[f] = 2;
+  writer_board[f] = CELL_BOX;
   return best;
 }
 
@@ -201,15 +202,15 @@ int32_t write_box_move(int32_t t, int32_t z, int32_t f) {
   if (!inside(t) || !inside(z) || !inside(f) || !inside(writer_player)) return 0;
   // No box on f, or t taken by a wall or another box: no push sequence can exist, and the
   // region test below must not overwrite t.
-  if (writer_board[f] != 2 || (t != f && writer_board[t] != 0)) return 0;
+  if (writer_board[f] != CELL_BOX || (t != f && writer_board[t] != CELL_FLOOR)) return 0;
 
   // Where the player may stand once the box is on t: the last push must end inside it.
   int32_t final_region[MAX_CELLS];
-  writer_board[f] = 0;
-  writer_board[t] = 2;
+  writer_board[f] = CELL_FLOOR;
+  writer_board[t] = CELL_BOX;
   distance_fill(writer_board, final_region, z);
-  writer_board[t] = 0;
-  writer_board[f] = 2;
+  writer_board[t] = CELL_FLOOR;
+  writer_board[f] = CELL_BOX;
 
   bool overflow = false;
   int32_t best = search_box_path(t, f, final_region, RECORD_LIMIT, &overflow);
@@ -219,7 +220,7 @@ int32_t write_box_move(int32_t t, int32_t z, int32_t f) {
     // pushes, though not always with the fewest steps.
     int32_t states = 4;  // f itself
     for (int32_t c = 0; c < cell_count; ++c)
-      if (writer_board[c] == 0) states += 4;
+      if (writer_board[c] == CELL_FLOOR) states += 4;
     const int32_t spare = states < RECORD_LIMIT ? RECORD_LIMIT - states : 0;
     best = search_box_path(t, f, final_region, spare, &overflow);
   }

@@ -19,7 +19,7 @@ constexpr int32_t MIN_REGION_CELLS = 5;
 constexpr int32_t MAX_REGIONS = MAX_CELLS;
 
 // Runs once on the main thread before the search threads exist.
-int32_t config_board[MAX_CELLS];  // 8 wall, 2 goal box, 0 free
+int32_t config_board[MAX_CELLS];  // walls, a box on every goal, floor elsewhere
 int32_t visited[MAX_CELLS];
 int32_t counted[MAX_CELLS];
 int32_t region_cell[MAX_REGIONS];
@@ -48,14 +48,14 @@ int32_t pull_boxes_from(int32_t s, const int32_t* goals, int32_t n) {
     zone_fill(config_board, visited, s);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t g = goals[i];
-      if (config_board[g] == 0) continue;
+      if (config_board[g] == CELL_FLOOR) continue;
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t o = dir_offset[d];
         // The player stands beside the box and has room to step back.
-        if (visited[g + o] != 0 && config_board[g + 2 * o] == 0) {
+        if (visited[g + o] != 0 && config_board[g + 2 * o] == CELL_FLOOR) {
           ++pulled;
           pulled_in_sweep = true;
-          config_board[g] = 0;
+          config_board[g] = CELL_FLOOR;
           clear_cells(visited);
           zone_fill(config_board, visited, s);
           break;
@@ -112,7 +112,7 @@ int32_t accept_regions(int32_t min_cells, const int32_t* goals, int32_t goal_tot
   int32_t regions = 0;
   clear_cells(visited);
   for (int32_t c = 0; c < cell_count; ++c) {
-    if (config_board[c] != 0 || visited[c] != 0) continue;
+    if (config_board[c] != CELL_FLOOR || visited[c] != 0) continue;
     zone_fill(config_board, visited, c);
     clear_cells(counted);
     zone_fill(config_board, counted, c);
@@ -144,10 +144,10 @@ int32_t accept_regions(int32_t min_cells, const int32_t* goals, int32_t goal_tot
       // their own.
       int32_t start_boxes = 0;
       for (int32_t k = 0; k < cell_count; ++k)
-        if (visited[k] != 0 && board[k] == 2) ++start_boxes;
+        if (visited[k] != 0 && board[k] == CELL_BOX) ++start_boxes;
       if (start_boxes > pulled + 3) goal_room_flag = 1;
     }
-    for (int32_t i = 0; i < goal_total; ++i) config_board[goals[i]] = 2;
+    for (int32_t i = 0; i < goal_total; ++i) config_board[goals[i]] = CELL_BOX;
   }
 
   return accepted;
@@ -168,8 +168,9 @@ void find_goal_zones() {
   for (int32_t i = 0; i < n; ++i)
     if (interior_cell(goal_cells[i])) goals[goal_total++] = goal_cells[i];
 
-  for (int32_t c = 0; c < cell_count; ++c) config_board[c] = phase_board[c] == 8 ? 8 : 0;
-  for (int32_t i = 0; i < goal_total; ++i) config_board[goals[i]] = 2;
+  for (int32_t c = 0; c < cell_count; ++c)
+    config_board[c] = phase_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
+  for (int32_t i = 0; i < goal_total; ++i) config_board[goals[i]] = CELL_BOX;
 
   int32_t accepted = accept_regions(MIN_REGION_CELLS, goals, goal_total, n);
   if (accepted == 0) accepted = accept_regions(1, goals, goal_total, n);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/status_codes.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
@@ -51,7 +52,7 @@ void bubble_sort_by_score(int32_t* cells, int32_t* score, int32_t n) {
 // Two or more separate wall groups around the cell: a box there splits the player's space.
 bool is_gate_cell(int32_t c) {
   bool wall[8];
-  for (int32_t k = 0; k < 8; ++k) wall[k] = phase_board[c + neighbour8_offset[k]] != 0;
+  for (int32_t k = 0; k < 8; ++k) wall[k] = phase_board[c + neighbour8_offset[k]] != CELL_FLOOR;
   // A diagonal between two orthogonal walls closes the corner.
   for (int32_t k = 1; k < 8; k += 2)
     if (wall[k - 1] && wall[(k + 1) & 7]) wall[k] = true;
@@ -68,14 +69,14 @@ void mark_tunnel_run(const int32_t* run, int32_t length, int32_t last_box, bool 
   if (has_goal) {
     for (int32_t i = 0; i < length; ++i) {
       const int32_t c = run[i];
-      dead_map[c] = (phase_board[c] == 2 || goal_map[c] == 1) ? 1 : 2;
+      dead_map[c] = (phase_board[c] == CELL_BOX || goal_map[c] == 1) ? 1 : 2;
     }
     return;
   }
   const int32_t resting = last_box >= 0 ? last_box : run[length / 2];
   for (int32_t i = 0; i < length; ++i) {
     const int32_t c = run[i];
-    dead_map[c] = (c == resting || phase_board[c] == 2) ? 1 : 2;
+    dead_map[c] = (c == resting || phase_board[c] == CELL_BOX) ? 1 : 2;
   }
 }
 
@@ -89,11 +90,12 @@ void scan_tunnels(int32_t first_line, int32_t line_count, int32_t line_stride,
     bool has_goal = false;
     for (int32_t s = 0; s < step_count; ++s) {
       const int32_t c = first_line + l * line_stride + s * step_stride;
-      const bool tunnel = phase_board[c] != 8 && phase_board[c - across] == 8 &&
-                          phase_board[c + across] == 8;
+      const bool tunnel = phase_board[c] != CELL_WALL &&
+                          phase_board[c - across] == CELL_WALL &&
+                          phase_board[c + across] == CELL_WALL;
       if (tunnel) {
         if (length < MAX_SIDE) run[length++] = c;
-        if (phase_board[c] == 2) last_box = c;
+        if (phase_board[c] == CELL_BOX) last_box = c;
         if (goal_map[c] == 1) has_goal = true;
       } else {
         mark_tunnel_run(run, length, last_box, has_goal);
@@ -116,8 +118,8 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   int32_t boxes = 0, goals = 0;
   bool mismatch = false;
   for (int32_t c = 0; c < cell_count; ++c) {
-    if (b[c] == 8) continue;
-    if (b[c] == 2) s.first_boxes[boxes++] = c;
+    if (b[c] == CELL_WALL) continue;
+    if (b[c] == CELL_BOX) s.first_boxes[boxes++] = c;
     if (goal_map[c] == 1) s.first_goals[goals++] = c;
     if (boxes != goals) mismatch = true;
   }
@@ -128,7 +130,7 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   // 2. Solved (a level read already solved is analysed all the same).
   if (!mismatch && level_solved == 0) {
     box_count = 0;
-    return 8;
+    return STATUS_SOLVED;
   }
 
   // 3. Boxes that the player can push at all, removed until none is left to remove.
@@ -139,11 +141,11 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
     zone_fill(phase_board, s.mark, a);
     for (int32_t i = 0; i < boxes; ++i) {
       const int32_t x = s.first_boxes[i];
-      if (phase_board[x] != 2) continue;
+      if (phase_board[x] != CELL_BOX) continue;
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t o = dir_offset[d];
-        if (s.mark[x - o] != 0 && phase_board[x + o] == 0) {
-          phase_board[x] = 0;
+        if (s.mark[x - o] != 0 && phase_board[x + o] == CELL_FLOOR) {
+          phase_board[x] = CELL_FLOOR;
           changed = true;
           break;
         }
@@ -153,25 +155,25 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   // 4. A box that never moves is dead off a goal and a wall on one.
   for (int32_t i = 0; i < boxes; ++i) {
     const int32_t x = s.first_boxes[i];
-    if (phase_board[x] != 2) continue;
+    if (phase_board[x] != CELL_BOX) continue;
     if (goal_map[x] != 1) return 0;
-    phase_board[x] = 8;
+    phase_board[x] = CELL_WALL;
   }
 
   // 5.-6. Goal configuration: empty every goal onto which a box can be pushed from some
   // side (two free cells in line), until none is left to empty.
   for (int32_t i = 0; i < goals; ++i)
-    if (phase_board[s.first_goals[i]] != 8) phase_board[s.first_goals[i]] = 2;
+    if (phase_board[s.first_goals[i]] != CELL_WALL) phase_board[s.first_goals[i]] = CELL_BOX;
   changed = true;
   while (changed) {
     changed = false;
     for (int32_t i = 0; i < goals; ++i) {
       const int32_t g = s.first_goals[i];
-      if (phase_board[g] != 2) continue;
+      if (phase_board[g] != CELL_BOX) continue;
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t o = dir_offset[d];
-        if (phase_board[g - o] == 0 && phase_board[g - 2 * o] == 0) {
-          phase_board[g] = 0;
+        if (phase_board[g - o] == CELL_FLOOR && phase_board[g - 2 * o] == CELL_FLOOR) {
+          phase_board[g] = CELL_FLOOR;
           changed = true;
           break;
         }
@@ -181,20 +183,20 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   // 7. A goal no box can reach is dead unless its own box already stands there for good.
   for (int32_t i = 0; i < goals; ++i) {
     const int32_t g = s.first_goals[i];
-    if (phase_board[g] != 2) continue;
-    if (b[g] != 2) return 0;
-    phase_board[g] = 8;
+    if (phase_board[g] != CELL_BOX) continue;
+    if (b[g] != CELL_BOX) return 0;
+    phase_board[g] = CELL_WALL;
   }
 
   // 8. Only walls are left: floor the player cannot reach becomes wall.
   clear_cells(s.mark);
   zone_fill(phase_board, s.mark, a);
   for (int32_t c = 0; c < cell_count; ++c)
-    if (s.mark[c] == 0) phase_board[c] = 8;
+    if (s.mark[c] == 0) phase_board[c] = CELL_WALL;
 
   // 9. Boxes back.
   for (int32_t i = 0; i < boxes; ++i)
-    if (phase_board[s.first_boxes[i]] != 8) phase_board[s.first_boxes[i]] = 2;
+    if (phase_board[s.first_boxes[i]] != CELL_WALL) phase_board[s.first_boxes[i]] = CELL_BOX;
 
   // 10. Dead ends without a goal are walled up; a player inside one steps out while the
   // cell in front of him is free.
@@ -202,21 +204,21 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   while (changed) {
     changed = false;
     for (int32_t c = 0; c < cell_count; ++c) {
-      if (phase_board[c] != 0 || goal_map[c] != 0) continue;
+      if (phase_board[c] != CELL_FLOOR || goal_map[c] != 0) continue;
       int32_t open = 0, m = -1;
       for (int32_t d = 0; d < 4 && open < 2; ++d) {
         const int32_t n = c + dir_offset[d];
-        if (phase_board[n] != 8) {
+        if (phase_board[n] != CELL_WALL) {
           ++open;
           m = n;
         }
       }
       if (open != 1) continue;
       if (c == a) {
-        if (phase_board[m] != 0) continue;
+        if (phase_board[m] != CELL_FLOOR) continue;
         a = m;
       }
-      phase_board[c] = 8;
+      phase_board[c] = CELL_WALL;
       changed = true;
     }
   }
@@ -229,8 +231,8 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   boxes = 0;
   goals = 0;
   for (int32_t c = 0; c < cell_count; ++c) {
-    if (phase_board[c] == 8) continue;
-    if (phase_board[c] == 2) {
+    if (phase_board[c] == CELL_WALL) continue;
+    if (phase_board[c] == CELL_BOX) {
       if (boxes == MAX_BOXES) {  // more boxes than a 64-bit mask can name
         box_count = boxes;
         return 0;
@@ -241,7 +243,7 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
       if (goals == MAX_BOXES) return 0;
       goal_cells[goals++] = c;
     }
-    phase_board[c] = 0;
+    phase_board[c] = CELL_FLOOR;
   }
   box_count = boxes;
   if (goals != boxes) return 0;
@@ -253,7 +255,7 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
     const int32_t g = goal_cells[i];
     int32_t weight = 1;
     for (int32_t d = 0; d < 4; ++d)
-      if (phase_board[g + dir_offset[d]] == 8) ++weight;
+      if (phase_board[g + dir_offset[d]] == CELL_WALL) ++weight;
     distance_fill(phase_board, s.dist, g);
     for (int32_t j = 0; j < n; ++j) s.score[j] += weight * s.dist[box_start_cells[j]];
   }
@@ -272,17 +274,17 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   std::memset(goal_mask, 0, sizeof(uint64_t) * static_cast<size_t>(cell_count));
   for (int32_t i = 0; i < n; ++i) {
     const int32_t g = goal_cells[i];
-    phase_board[g] = 2;
+    phase_board[g] = CELL_BOX;
     clear_cells(s.mark);
     clear_cells(s.reach);
     for (int32_t d = 0; d < 4; ++d) {
       const int32_t f = g + dir_offset[d];
-      if (phase_board[f] != 0 || s.mark[f] != 0) continue;
+      if (phase_board[f] != CELL_FLOOR || s.mark[f] != 0) continue;
       zone_fill(phase_board, s.mark, f);
       generate_pulls(phase_board, s.sides, g, f);
       for (int32_t c = 0; c < cell_count; ++c) s.reach[c] |= s.sides[c];
     }
-    phase_board[g] = 0;
+    phase_board[g] = CELL_FLOOR;
     for (int32_t c = 0; c < cell_count; ++c)
       goal_mask[c] = 2 * goal_mask[c] + (s.reach[c] != 0 ? 1 : 0);
   }
@@ -291,9 +293,9 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   std::memset(start_cell_mask, 0, sizeof(uint64_t) * static_cast<size_t>(cell_count));
   for (int32_t j = 0; j < n; ++j) {
     const int32_t x = box_start_cells[j];
-    phase_board[x] = 2;
+    phase_board[x] = CELL_BOX;
     generate_pushes(phase_board, s.sides, x, player_start_zone);
-    phase_board[x] = 0;
+    phase_board[x] = CELL_FLOOR;
     for (int32_t c = 0; c < cell_count; ++c)
       start_cell_mask[c] = 2 * start_cell_mask[c] + (s.sides[c] != 0 ? 1 : 0);
   }
@@ -322,10 +324,10 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   // 19. Gate cells.
   std::memset(dead_map, 0, sizeof dead_map);
   for (int32_t c = 0; c < cell_count; ++c)
-    if (phase_board[c] == 0 && is_gate_cell(c)) dead_map[c] = 1;
+    if (phase_board[c] == CELL_FLOOR && is_gate_cell(c)) dead_map[c] = 1;
 
   // 20.
-  for (int32_t j = 0; j < n; ++j) phase_board[box_start_cells[j]] = 2;
+  for (int32_t j = 0; j < n; ++j) phase_board[box_start_cells[j]] = CELL_BOX;
 
   // 21. Tunnels: vertical runs (walls left and right), then horizontal runs (walls above
   // and below), whose marks win.

@@ -15,6 +15,6 @@ extern uint64_t start_cell_mask[MAX_CELLS];
 extern int32_t dead_map[MAX_CELLS];
 extern int32_t analysis_matrix[64 * 64];
 
-// Board b (8 wall, 2 box, 0 free) with the player on cell a: 0 dead, 1 outputs ready,
-// 8 every box already on a goal. b is only read.
+// Board b (CELL_WALL, CELL_BOX, CELL_FLOOR) with the player on cell a: 0 dead, 1 outputs
+// ready, STATUS_SOLVED every box already on a goal. b is only read.
 int32_t analyse_position(const int32_t* b, int32_t a);

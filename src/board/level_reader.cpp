@@ -156,7 +156,7 @@ int32_t read_level() {
   if (!closure_test(walls, reached)) return STATUS_BAD_LAYOUT;
 
   for (int32_t cell = 0; cell < cell_count; ++cell) {
-    if (walls[cell] == 0 && !reached[cell]) {
+    if (walls[cell] == CELL_FLOOR && !reached[cell]) {
       level_cells[cell] = CELL_OUTSIDE;
       board[cell] = CELL_WALL;
     }

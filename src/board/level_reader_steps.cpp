@@ -52,8 +52,8 @@ int32_t fix_frozen_boxes() {
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t behind = grid_step(box, (d + 2) & 3);
         const int32_t front = grid_step(box, d);
-        if (behind >= 0 && front >= 0 && reached[behind] && boxes[front] == 0) {
-          boxes[box] = 0;
+        if (behind >= 0 && front >= 0 && reached[behind] && boxes[front] == CELL_FLOOR) {
+          boxes[box] = CELL_FLOOR;
           changed = true;
           break;
         }
@@ -80,13 +80,13 @@ int32_t fix_frozen_boxes() {
   while (changed) {
     changed = false;
     for (int32_t goal = 0; goal < cell_count; ++goal) {
-      if (goals[goal] != 1) continue;
+      if (goals[goal] != CELL_GOAL) continue;
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t box_from = grid_step(goal, (d + 2) & 3);
         const int32_t player_from = grid_step(box_from, (d + 2) & 3);
-        if (box_from >= 0 && player_from >= 0 && goals[box_from] == 0 &&
-            goals[player_from] == 0) {
-          goals[goal] = 0;
+        if (box_from >= 0 && player_from >= 0 && goals[box_from] == CELL_FLOOR &&
+            goals[player_from] == CELL_FLOOR) {
+          goals[goal] = CELL_FLOOR;
           changed = true;
           break;
         }
@@ -94,7 +94,7 @@ int32_t fix_frozen_boxes() {
     }
   }
   for (int32_t cell = 0; cell < cell_count; ++cell) {
-    if (goals[cell] != 1) continue;
+    if (goals[cell] != CELL_GOAL) continue;
     if (board[cell] == CELL_BOX) {
       // No box can ever arrive here, so the one already standing on it must stay.
       board[cell] = CELL_WALL;

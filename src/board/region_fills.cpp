@@ -91,8 +91,8 @@ void label_fill(const int32_t* blocked, int32_t* label, int32_t start, int32_t v
 
 int32_t freeze_test(int32_t* board, int32_t box) {
   const int32_t up = dir_offset[0], right = dir_offset[1];
-  if (board[box + up] == 0 && board[box - up] == 0) return 0;
-  if (board[box + right] == 0 && board[box - right] == 0) return 0;
+  if (board[box + up] == CELL_FLOOR && board[box - up] == CELL_FLOOR) return 0;
+  if (board[box + right] == CELL_FLOOR && board[box - right] == CELL_FLOOR) return 0;
 
   int32_t result = goal_map[box] == 1 ? 2 : 1;
   // While its neighbours are examined this box counts as a wall, which also bounds the
@@ -110,7 +110,7 @@ int32_t freeze_test(int32_t* board, int32_t box) {
       if (r == 1) result = 1;
       held_a = r != 0;
     } else {
-      held_a = board[a] != 0;
+      held_a = board[a] != CELL_FLOOR;
     }
     bool held_b;
     if (board[b] == CELL_BOX) {
@@ -118,7 +118,7 @@ int32_t freeze_test(int32_t* board, int32_t box) {
       if (r == 1) result = 1;
       held_b = r != 0;
     } else {
-      held_b = board[b] != 0;
+      held_b = board[b] != CELL_FLOOR;
     }
     if (!held_a && !held_b) {
       moves = true;
@@ -135,7 +135,7 @@ int32_t freeze_test_flagged(int32_t* board, int32_t box) {
     const int32_t a = box - o;
     const int32_t b = box + o;
     if (board[a] == CELL_WALL || board[b] == CELL_WALL) continue;
-    if (board[a] == 0 && board[b] == 0) return 0;
+    if (board[a] == CELL_FLOOR && board[b] == CELL_FLOOR) return 0;
     board[box] = CELL_WALL;
     // Side b is looked at only when side a does not hold the axis.
     const bool held = (board[a] == CELL_BOX && freeze_test_flagged(board, a) == 1) ||

@@ -36,13 +36,13 @@ inline int32_t player_region(const int32_t* board, int32_t start, int32_t box, i
     const int32_t c = queue[head++];
     if (c < zone) zone = c;
     int32_t n = c + o0;
-    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
+    if (board[n] == CELL_FLOOR && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
     n = c + o1;
-    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
+    if (board[n] == CELL_FLOOR && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
     n = c + o2;
-    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
+    if (board[n] == CELL_FLOOR && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
     n = c + o3;
-    if (board[n] == 0 && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
+    if (board[n] == CELL_FLOOR && mark[n] == 0) { mark[n] = 1; queue[tail++] = n; }
   }
   int32_t sides = 0;
   if (mark[box + o0]) sides |= SIDE_UP;
@@ -63,11 +63,11 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
   if (Generator && !Pull) push_sides_used = 0;
   // The closures need only side bits. One cut map of the board with the box lifted tells
   // which sides of every cell the player reaches, instead of one fill per entry.
-  const bool mapped = !Generator && player != box && board[player] == 0;
+  const bool mapped = !Generator && player != box && board[player] == CELL_FLOOR;
   int32_t s0;
   int32_t z0 = 0;
   if (mapped) {
-    board[box] = 0;
+    board[box] = CELL_FLOOR;
     cut_map_build(board, box);
     board[box] = CELL_BOX;
     s0 = cut_map_holds(player) ? cut_map_sides(box, player) : 0;
@@ -84,11 +84,11 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
   if (Generator) pull_target_count = 1;
   if (s0 == 0) return 1;
 
-  board[box] = 0;
+  board[box] = CELL_FLOOR;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t c = cells[i];
     const int32_t s = entry_sides[i];
-    for (int32_t e = 1; e <= 8; e <<= 1) {
+    for (int32_t e = SIDE_UP; e <= SIDE_LEFT; e <<= 1) {
       if ((s & e) == 0) continue;
       const int32_t o = dir_offset_by_bit[e];
       int32_t d, start;
@@ -96,12 +96,12 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
         // The player stands on c + o and steps back to c + 2o, drawing the box after it.
         d = c + o;
         const int32_t t = d + o;
-        if (board[t] != 0 || (sides[d] & e) != 0) continue;
+        if (board[t] != CELL_FLOOR || (sides[d] & e) != 0) continue;
         start = t;
       } else {
         // The player stands on c + o and ends on c, the box goes to c - o.
         d = c - o;
-        if (board[d] != 0 || (sides[d] & e) != 0) continue;
+        if (board[d] != CELL_FLOOR || (sides[d] & e) != 0) continue;
         start = Generator ? c + o : c;
       }
       int32_t reached;
@@ -111,7 +111,7 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
       } else {
         board[d] = CELL_BOX;
         z = player_region(board, start, d, &reached);
-        board[d] = 0;
+        board[d] = CELL_FLOOR;
       }
       sides[d] |= reached;
       cells[count] = d;

@@ -72,15 +72,15 @@ void wall_dead_ends() {
   while (changed) {
     changed = false;
     for (int32_t c = 0; c < cell_count; ++c) {
-      if (board[c] != 0 || goal_map[c] != 0 || c == player_start) continue;
+      if (board[c] != CELL_FLOOR || goal_map[c] != 0 || c == player_start) continue;
       int32_t open = 0;
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t n = c + dir_offset[d];
         // The outer ring is wall on an accepted level; a cell beyond the grid counts as wall.
-        if (n >= 0 && n < cell_count && board[n] != 8) ++open;
+        if (n >= 0 && n < cell_count && board[n] != CELL_WALL) ++open;
       }
       if (open <= 1) {
-        board[c] = 8;
+        board[c] = CELL_WALL;
         changed = true;
       }
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/run_state.h"
+#include "base/status_codes.h"
 #include "board/region_fills.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
@@ -28,8 +29,9 @@ void clear_cells(int32_t* map) {
 }
 
 // The player's reach on walls_only from start, kept in one array: 1 on start and on every
-// cell reached, the board's value elsewhere. A free cell out of reach is then simply a 0,
-// and the fill reads one array instead of two. walls_only holds only 0, 2 and 8.
+// cell reached, the board's value elsewhere. A free cell out of reach is then simply
+// CELL_FLOOR, and the fill reads one array instead of two. walls_only holds only CELL_FLOOR,
+// CELL_BOX and CELL_WALL.
 void fill_reach(int32_t* reach, int32_t start) {
   std::memcpy(reach, walls_only, sizeof(int32_t) * static_cast<size_t>(cell_count));
   zone_fill(reach, reach, start);
@@ -117,7 +119,7 @@ int32_t visit_position(int32_t player_cell, const OutOfReach& out_of_reach) {
   }
   uint32_t slot = (sum + product + mix) % static_cast<uint32_t>(CORRAL_TABLE_SLOTS);
 
-  for (int32_t i = 0; i < other_count; ++i) walls_only[others[i]] = 0;
+  for (int32_t i = 0; i < other_count; ++i) walls_only[others[i]] = CELL_FLOOR;
   corral_entry* entry;
   for (;;) {
     entry = corral_table + slot;
@@ -126,14 +128,14 @@ int32_t visit_position(int32_t player_cell, const OutOfReach& out_of_reach) {
     if (!live && entry->verdict == 0) break;  // stale: reused for this position
     if (entry->count == key_count && entry->player == player_cell) {
       int32_t i = 0;
-      while (i < key_count && walls_only[entry->cells[i]] == 2) ++i;
+      while (i < key_count && walls_only[entry->cells[i]] == CELL_BOX) ++i;
       if (i == key_count) break;
     }
     slot += CORRAL_PROBE_STEP;
     if (slot >= static_cast<uint32_t>(CORRAL_TABLE_SLOTS)) slot -= CORRAL_TABLE_SLOTS;
   }
   corral_last = entry;
-  for (int32_t i = 0; i < other_count; ++i) walls_only[others[i]] = 2;
+  for (int32_t i = 0; i < other_count; ++i) walls_only[others[i]] = CELL_BOX;
 
   if (entry->player != 0 && (entry->verdict != 0 || entry->stamp == corral_serial)) {
     if (entry->verdict != 0) return entry->verdict - 1;
@@ -163,12 +165,13 @@ int32_t corral_test(int32_t box_cell, int32_t player_cell) {
   bool fenced = false;
   for (int32_t k = 0; k < 8 && !fenced; ++k) {
     const int32_t n = box_cell + neighbour8_offset[k];
-    if (work_board[n] == 0 && labels[n] != 1) fenced = true;
+    if (work_board[n] == CELL_FLOOR && labels[n] != 1) fenced = true;
   }
   if (!fenced) return 0;
   int32_t next_label = 2;
   for (int32_t c = 0; c < cell_count; ++c) {
-    if (work_board[c] == 0 && labels[c] == 0) label_fill(work_board, labels, c, next_label++);
+    if (work_board[c] == CELL_FLOOR && labels[c] == 0)
+      label_fill(work_board, labels, c, next_label++);
   }
   return corral_test_regions(box_cell, player_cell, labels);
 }
@@ -179,7 +182,7 @@ int32_t corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t
   int32_t region_count = 0;
   for (int32_t k = 0; k < 8; ++k) {
     const int32_t n = box_cell + neighbour8_offset[k];
-    if (work_board[n] != 0 || labels[n] == 1) continue;
+    if (work_board[n] != CELL_FLOOR || labels[n] == 1) continue;
     add_label(regions, region_count, 8, labels[n]);
   }
   if (region_count == 0) return 0;
@@ -205,7 +208,7 @@ int32_t corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t
       if (!touches_label(b, labels, u, -1)) continue;
       for (int32_t k = 0; k < 8; ++k) {
         const int32_t n = b + neighbour8_offset[k];
-        if (work_board[n] != 0) continue;
+        if (work_board[n] != CELL_FLOOR) continue;
         const int32_t l = labels[n];
         if (l == 1 || l == u) continue;
         if (!add_label(partners, partner_count, CORRAL_MAX_BOXES, l)) {
@@ -241,8 +244,9 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
     corral_tails[b] = nullptr;
   }
   const int32_t cells = cell_count;  // a local bound: the stores below cannot change it
-  for (int32_t c = 0; c < cells; ++c) walls_only[c] = work_board[c] == 8 ? 8 : 0;
-  for (int32_t i = 0; i < count; ++i) walls_only[corral_boxes[i]] = 2;
+  for (int32_t c = 0; c < cells; ++c)
+    walls_only[c] = work_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
+  for (int32_t i = 0; i < count; ++i) walls_only[corral_boxes[i]] = CELL_BOX;
 
   // At the root no fill is needed to find the key boxes: a box next to a cell of region u
   // or v touches that region, so every cell around those regions is a wall or a box of the
@@ -259,10 +263,10 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
   corral_entry* const root = corral_last;
   if (corral_budget >= CORRAL_BUDGET) return 0;
 
-  for (int32_t i = 0; i < corral_box_count; ++i) walls_only[corral_boxes[i]] = 0;
+  for (int32_t i = 0; i < corral_box_count; ++i) walls_only[corral_boxes[i]] = CELL_FLOOR;
   int32_t reach[MAX_CELLS];
   for (;;) {
-    if (search_must_stop()) return 10;
+    if (search_must_stop()) return STATUS_GAVE_UP;
     corral_entry* entry = corral_pop();
     if (entry == nullptr) {
       root->verdict = 2;
@@ -271,18 +275,18 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
     corral_box_count = entry->count;
     for (int32_t i = 0; i < corral_box_count; ++i) {
       corral_boxes[i] = entry->cells[i];
-      walls_only[corral_boxes[i]] = 2;
+      walls_only[corral_boxes[i]] = CELL_BOX;
     }
     fill_reach(reach, entry->player);
 
     for (int32_t i = 0; i < corral_box_count; ++i) {
       const int32_t b = corral_boxes[i];
-      walls_only[b] = 0;
+      walls_only[b] = CELL_FLOOR;
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t o = dir_offset[d];
         const int32_t t = b - o;
-        if (reach[b + o] != 1 || walls_only[t] != 0) continue;
-        walls_only[t] = 2;
+        if (reach[b + o] != 1 || walls_only[t] != CELL_FLOOR) continue;
+        walls_only[t] = CELL_BOX;
         corral_boxes[i] = t;
         const int32_t f = freeze_test(walls_only, t);
         if (f != 1 && !(room_mode != 0 && f != 0)) {
@@ -291,17 +295,17 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
             return 0;
           }
         }
-        walls_only[t] = 0;
+        walls_only[t] = CELL_FLOOR;
       }
-      walls_only[b] = 2;
+      walls_only[b] = CELL_BOX;
       corral_boxes[i] = b;
     }
-    for (int32_t i = 0; i < corral_box_count; ++i) walls_only[corral_boxes[i]] = 0;
+    for (int32_t i = 0; i < corral_box_count; ++i) walls_only[corral_boxes[i]] = CELL_FLOOR;
   }
 }
 
 int32_t corral_visit(int32_t player_cell) {
   int32_t reach[MAX_CELLS];
   fill_reach(reach, player_cell);
-  return visit_position(player_cell, [&reach](int32_t cell) { return reach[cell] == 0; });
+  return visit_position(player_cell, [&reach](int32_t cell) { return reach[cell] == CELL_FLOOR; });
 }

@@ -51,7 +51,7 @@ void label_state_regions() {
   std::memset(state_regions, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   state_region_count = 0;
   for (int32_t c = 0; c < cell_count; ++c)
-    if (work_board[c] == 0 && state_regions[c] == 0)
+    if (work_board[c] == CELL_FLOOR && state_regions[c] == 0)
       label_fill(work_board, state_regions, c, ++state_region_count);
 }
 
@@ -78,7 +78,8 @@ bool fences_off_floor(int32_t box, int32_t player) {
   const int32_t own = cut_map_piece(box, player);
   for (int32_t k = 0; k < 8; ++k) {
     const int32_t c = box + neighbour8_offset[k];
-    if (work_board[c] == 0 && !(cut_map_holds(c) && cut_map_piece(box, c) == own)) return true;
+    if (work_board[c] == CELL_FLOOR && !(cut_map_holds(c) && cut_map_piece(box, c) == own))
+      return true;
   }
   return false;
 }
@@ -86,7 +87,7 @@ bool fences_off_floor(int32_t box, int32_t player) {
 // After a closure of the box on origin (lifted on work_board) with the player on `player`:
 // the cut map of the board around origin, which the closure leaves when it could use one.
 void map_lifted_box(int32_t origin, int32_t player) {
-  if (work_board[player] != 0) cut_map_build(work_board, origin);
+  if (work_board[player] != CELL_FLOOR) cut_map_build(work_board, origin);
 }
 
 // zone_term after a move that leaves every region but the lifted box's where it was: the
@@ -121,21 +122,21 @@ int32_t weight_bucket() {
 void place_boxes(const int32_t* cells) {
   for (int32_t i = 0; i < reverse_box_count; ++i) {
     box_list[i] = cells[i];
-    work_board[cells[i]] = 2;
+    work_board[cells[i]] = CELL_BOX;
   }
 }
 
 void load_state(const state_node* s) {
   for (int32_t i = 0; i < reverse_box_count; ++i) {
     box_list[i] = s->cells[i];
-    work_board[box_list[i]] = 2;
+    work_board[box_list[i]] = CELL_BOX;
   }
   zone_fill_cleared(work_board, region_mark, s->zone);
   label_state_regions();
 }
 
 void unload_boxes() {
-  for (int32_t i = 0; i < reverse_box_count; ++i) work_board[box_list[i]] = 0;
+  for (int32_t i = 0; i < reverse_box_count; ++i) work_board[box_list[i]] = CELL_FLOOR;
 }
 
 void copy_boxes_into(state_node* slot) {
@@ -169,12 +170,13 @@ bool carried_through_tunnel(int32_t d, const int32_t* side_mask, bool pushes) {
   const int32_t exit = tunnel_exit[d];
   if (exit == 0 || dest_stamp[exit] != dest_serial) return false;
   if (side_mask[exit] == 0) return false;
-  return pushes ? goal_map[d] == 0 : board[d] != 2;
+  return pushes ? goal_map[d] == 0 : board[d] != CELL_BOX;
 }
 
 // Every cell that pushes of box j alone reach from the loaded state (player in region_mark,
 // player cell `player`). parent null: the start's own expansion, whose states are roots and
-// which may meet the goal configuration directly. Returns 1 to go on, 8 met, 9 node limit.
+// which may meet the goal configuration directly. Returns 1 to go on, STATUS_SOLVED met,
+// STATUS_NO_SOLUTION node limit.
 int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
   const int32_t n = reverse_box_count;
   const bool from_start = parent == nullptr;
@@ -183,7 +185,7 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
   const int32_t m =
       from_start ? push_closure(work_board, walk_sides, origin, player, walk_cells, walk_from)
                  : push_closure(work_board, walk_sides, origin, player, walk_cells, walk_from);
-  work_board[origin] = 0;
+  work_board[origin] = CELL_FLOOR;
   map_lifted_box(origin, player);
   const int32_t apart = regions_apart_from(origin);
   stamp_destinations(m);
@@ -192,7 +194,7 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
     if (push_goal_mask[d] == 0 || tunnel_mark[d] != 0) continue;
     if (carried_through_tunnel(d, push_goal_mask, true)) continue;
     box_list[j] = d;
-    work_board[d] = 2;
+    work_board[d] = CELL_BOX;
     bool pruned =
         freeze_test(work_board, d) == 1 ||
         (push_goal_mask[d] != push_goal_mask[origin] && mask_match_test(push_goal_mask, box_list, n) == 0);
@@ -230,21 +232,21 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
         for (int32_t i = 0; i < n; ++i) ++visit_weight[box_list[i]];
       }
     }
-    work_board[d] = 0;
+    work_board[d] = CELL_FLOOR;
   }
-  work_board[origin] = 2;
+  work_board[origin] = CELL_BOX;
   box_list[j] = origin;
   return 1;
 }
 
 // Every cell that pulls of box j alone reach from goal-side state s. Returns 1 to go on,
-// 8 met a start-side state, 9 node limit.
+// STATUS_SOLVED met a start-side state, STATUS_NO_SOLUTION node limit.
 int32_t pull_box_moves(int32_t j, state_node* s) {
   const int32_t n = reverse_box_count;
   const int32_t origin = box_list[j];
   if (!player_touches(origin)) return 1;
   const int32_t m = pull_closure(work_board, walk_sides, origin, s->zone, walk_cells, walk_from);
-  work_board[origin] = 0;
+  work_board[origin] = CELL_FLOOR;
   map_lifted_box(origin, s->zone);
   const int32_t apart = regions_apart_from(origin);
   stamp_destinations(m);
@@ -255,7 +257,7 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
     box_list[j] = d;
     if (pull_start_mask[d] != pull_start_mask[origin] && mask_match_test(pull_start_mask, box_list, n) == 0)
       continue;
-    work_board[d] = 2;
+    work_board[d] = CELL_BOX;
     const int32_t zone = cut_map_zone(d, walk_from[k]);
     state_node* slot = find_node(zone);
     if (slot->zone != 0) {
@@ -273,9 +275,9 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
       fill_node(slot, zone, j, KIND_GOAL_SIDE, s);
       append(goal_side_queue, weight_bucket() + term_of_map(d, apart), slot);
     }
-    work_board[d] = 0;
+    work_board[d] = CELL_FLOOR;
   }
-  work_board[origin] = 2;
+  work_board[origin] = CELL_BOX;
   box_list[j] = origin;
   return 1;
 }
@@ -313,7 +315,7 @@ int32_t zone_term(int32_t zone) {
   label_fill(work_board, labels, zone, 1);
   int32_t others = 0;
   for (int32_t c = 0; c < cell_count; ++c) {
-    if (work_board[c] != 0 || labels[c] != 0) continue;
+    if (work_board[c] != CELL_FLOOR || labels[c] != 0) continue;
     ++others;
     // Four or more separate pieces already give the lowest term.
     if (others >= 4) return 0;
@@ -332,19 +334,20 @@ void append_step(int32_t from, int32_t to, int32_t player_zone) {
     ++step_count;
   }
   last_zone = player_zone;
-  running_board[from] = 0;
-  running_board[to] = 2;
+  running_board[from] = CELL_FLOOR;
+  running_board[to] = CELL_BOX;
 }
 
 void append_node_step(const state_node* q, int32_t fallback) {
-  for (int32_t c = 0; c < cell_count; ++c) step_map[c] = work_board[c] == 8 ? 8 : 0;
+  for (int32_t c = 0; c < cell_count; ++c)
+    step_map[c] = work_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
   for (int32_t i = 0; i < reverse_box_count; ++i)
-    if (q->cells[i] != 0) step_map[q->cells[i]] = 2;
+    if (q->cells[i] != 0) step_map[q->cells[i]] = CELL_BOX;
   int32_t from = 0;
   int32_t to = 0;
   for (int32_t c = 0; c < cell_count && (from == 0 || to == 0); ++c) {
-    if (from == 0 && running_board[c] == 2 && step_map[c] != 2) from = c;
-    if (to == 0 && step_map[c] == 2 && running_board[c] != 2) to = c;
+    if (from == 0 && running_board[c] == CELL_BOX && step_map[c] != CELL_BOX) from = c;
+    if (to == 0 && step_map[c] == CELL_BOX && running_board[c] != CELL_BOX) to = c;
   }
   if (from == 0) {
     from = fallback;
@@ -407,7 +410,8 @@ int32_t general_search() {
   rev_top = 0;
   fwd_top = 0;
 
-  for (int32_t c = 0; c < cell_count; ++c) visit_weight[c] = work_board[c] != 0 ? VISIT_BASE : 0;
+  for (int32_t c = 0; c < cell_count; ++c)
+    visit_weight[c] = work_board[c] != CELL_FLOOR ? VISIT_BASE : 0;
   int32_t open_cells = 0;
   for (int32_t c = 0; c < cell_count; ++c)
     if (pull_start_mask[c] != 0 && tunnel_mark[c] == 0) ++open_cells;

@@ -102,15 +102,16 @@ int32_t write_room_tail() {
   int32_t d = last_zone;
   for (int32_t idx = chain_pos; idx < chain_len; ++idx) {
     const chain_entry& r = room_chain[idx];
-    for (int32_t c = 0; c < cell_count; ++c) scratch_board[c] = work_board[c] == 8 ? 8 : 0;
+    for (int32_t c = 0; c < cell_count; ++c)
+      scratch_board[c] = work_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
     for (int32_t i = 0; i < reverse_box_count; ++i)
-      if (r.cells[i] != 0) scratch_board[r.cells[i]] = 2;
+      if (r.cells[i] != 0) scratch_board[r.cells[i]] = CELL_BOX;
     d = r.zone;
     int32_t from = 0;
     int32_t to = 0;
     for (int32_t c = 0; c < cell_count; ++c) {
-      if (running_board[c] == 2 && scratch_board[c] != 2) from = c;
-      if (scratch_board[c] == 2 && running_board[c] != 2) to = c;
+      if (running_board[c] == CELL_BOX && scratch_board[c] != CELL_BOX) from = c;
+      if (scratch_board[c] == CELL_BOX && running_board[c] != CELL_BOX) to = c;
     }
     if (from == 0) {
       zone_fill_cleared(scratch_board, reach, d);
@@ -139,8 +140,9 @@ int32_t order_entries(const chain_entry& record) {
   sort_by_key(candidates, keys, count);
 
   for (int32_t c = 0; c < cell_count; ++c)
-    scratch_board[c] = work_board[c] == 8 ? 8 : (room_target[c] != 0 ? 2 : 0);
-  for (int32_t i = 0; i < count; ++i) scratch_board[candidates[i]] = 2;
+    scratch_board[c] =
+        work_board[c] == CELL_WALL ? CELL_WALL : (room_target[c] != 0 ? CELL_BOX : CELL_FLOOR);
+  for (int32_t i = 0; i < count; ++i) scratch_board[candidates[i]] = CELL_BOX;
 
   // Pull the candidates out one by one; the first one out is the last one to be filled.
   bool listed[STATE_BOXES] = {};
@@ -158,7 +160,7 @@ int32_t order_entries(const chain_entry& record) {
       if (!reaches_drop) continue;
       entry_list[listed_count++] = candidates[i];
       listed[i] = true;
-      scratch_board[candidates[i]] = 0;
+      scratch_board[candidates[i]] = CELL_FLOOR;
       progress = true;
       break;
     }
@@ -181,7 +183,7 @@ void next_room_target() {
       bool in_place = true;
       for (int32_t i = 0; i < n; ++i) {
         const int32_t c = room_chain[b].cells[i];
-        if (c != 0 && board[c] != 2) in_place = false;
+        if (c != 0 && board[c] != CELL_BOX) in_place = false;
       }
       if (in_place && b + 1 < chain_len) {
         for (int32_t i = 0; i < n; ++i)
@@ -231,7 +233,7 @@ void next_room_target() {
 
 void build_room_map() {
   for (int32_t c = 0; c < cell_count; ++c)
-    room_map[c] = work_board[c] == 8 ? 8 : (goal_map[c] != 0 ? 1 : 0);
+    room_map[c] = work_board[c] == CELL_WALL ? CELL_WALL : (goal_map[c] != 0 ? 1 : 0);
   zone_fill_cleared(room_map, mark, goal_zone_cells[0]);
   for (int32_t c = 0; c < cell_count; ++c)
     if (mark[c] != 0) room_map[c] += 2;
@@ -242,11 +244,11 @@ int32_t guided_bucket(int32_t zone) {
   int32_t k = entry_count - 1;
   while (k >= 0) {
     const int32_t e = entry_list[k];
-    if (work_board[e] == 0) break;
+    if (work_board[e] == CELL_FLOOR) break;
     bool stray = false;
     for (int32_t d = 0; d < 8; ++d) {
       const int32_t c = e + neighbour8_offset[d];
-      if (work_board[c] == 2 && room_target[c] == 0 && room_map[c] != 3) stray = true;
+      if (work_board[c] == CELL_BOX && room_target[c] == 0 && room_map[c] != 3) stray = true;
     }
     if (stray) break;
     --k;
@@ -263,7 +265,8 @@ void sort_boxes_by_distance(int32_t cell) {
   int32_t keys[STATE_BOXES];
   // A walls-only board of its own: the corral test's one keeps the boxes of its last
   // sub-search.
-  for (int32_t c = 0; c < cell_count; ++c) plain_walls[c] = work_board[c] == 8 ? 8 : 0;
+  for (int32_t c = 0; c < cell_count; ++c)
+    plain_walls[c] = work_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
   distance_fill(plain_walls, dist, cell);
   for (int32_t i = 0; i < reverse_box_count; ++i) keys[i] = dist[box_list[i]];
   sort_by_key(box_list, keys, reverse_box_count);
@@ -275,14 +278,14 @@ int32_t room_expand_forward() {
   if (node == nullptr) return STATUS_NO_SOLUTION;
   for (int32_t i = 0; i < n; ++i) {
     box_list[i] = node->cells[i];
-    work_board[box_list[i]] = 2;
+    work_board[box_list[i]] = CELL_BOX;
   }
   // The last moved box, by cell: the distance sort reorders box_list.
   const int32_t moved_cell = node->moved < n ? node->cells[node->moved] : -1;
 
   std::memcpy(held, room_target, sizeof(int32_t) * cell_count);
   int32_t k = entry_count - 1;
-  while (k >= 0 && work_board[entry_list[k]] == 2) held[entry_list[k--]] = 1;
+  while (k >= 0 && work_board[entry_list[k]] == CELL_BOX) held[entry_list[k--]] = 1;
   // With every entry filled only the player's way to the target region is left to find.
   const int32_t next = k >= 0 ? entry_list[k] : target_zone;
   const bool exempt_next = k >= 0;
@@ -297,13 +300,13 @@ int32_t room_expand_forward() {
       if (reach[c + dir_offset[d]] != 0) touched = true;
     if (!touched) continue;
     const int32_t m = push_closure(work_board, sides, c, node->zone, walk_cells, walk_from);
-    work_board[c] = 0;
+    work_board[c] = CELL_FLOOR;
     for (int32_t e = 1; e < m; ++e) {
       const int32_t f = walk_cells[e];
       const int32_t g = walk_from[e];
       if (room_map[c] == 0 && room_map[f] == 1) continue;
       box_list[i] = f;
-      work_board[f] = 2;
+      work_board[f] = CELL_BOX;
       const bool skip =
           (!(exempt_next && f == next) && freeze_test(work_board, f) != 0) ||
           (push_goal_mask[f] != push_goal_mask[c] && mask_match_test(push_goal_mask, box_list, n) == 0) ||
@@ -327,10 +330,10 @@ int32_t room_expand_forward() {
           append(goal_room_queue, bucket, slot);
         }
       }
-      work_board[f] = 0;
+      work_board[f] = CELL_FLOOR;
     }
     box_list[i] = c;
-    work_board[c] = 2;
+    work_board[c] = CELL_BOX;
   }
   clear_boxes_from_work_board();
   return 2;
@@ -344,7 +347,7 @@ int32_t run_guided_stage() {
   reset_tables();
   for (int32_t i = 0; i < n; ++i) {
     box_list[i] = start_box_list[i];
-    work_board[box_list[i]] = 2;
+    work_board[box_list[i]] = CELL_BOX;
   }
   int32_t zone = zone_fill_cleared(work_board, mark, reverse_player_start);
   state_node* root = find_room_node(zone, n);

@@ -48,8 +48,8 @@ void build_stuck_start() {
     bool stuck = true;
     for (int32_t d = 0; d < 4 && stuck; ++d) {
       const int32_t o = dir_offset[d];
-      const bool blocked = work_board[b + o] == 8 || pull_start_mask[b + o] == 0 ||
-                           work_board[b + 2 * o] == 8;
+      const bool blocked = work_board[b + o] == CELL_WALL || pull_start_mask[b + o] == 0 ||
+                           work_board[b + 2 * o] == CELL_WALL;
       if (!blocked) stuck = false;
     }
     if (stuck) stuck_start[b] = 1;
@@ -61,7 +61,7 @@ void build_stuck_start() {
 void find_drop_cells() {
   int32_t* a = drop_board;
   for (int32_t c = 0; c < cell_count; ++c)
-    a[c] = work_board[c] == 8 ? 8 : (goal_map[c] != 0 ? 2 : 0);
+    a[c] = work_board[c] == CELL_WALL ? CELL_WALL : (goal_map[c] != 0 ? CELL_BOX : CELL_FLOOR);
   zone_fill_cleared(a, mark, goal_zone_cells[0]);
   for (int32_t c = 0; c < cell_count; ++c)
     if (mark[c] != 0) a[c] += 1;
@@ -70,7 +70,7 @@ void find_drop_cells() {
     const int32_t g = goal_list[i];
     for (int32_t d = 0; d < 4; ++d) {
       const int32_t c = g + dir_offset[d];
-      if (a[c] != 0 || drop_cells[c] != 0) continue;
+      if (a[c] != CELL_FLOOR || drop_cells[c] != 0) continue;
       pull_closure_scratch(a, drop_sides, g, c);
       int32_t reached = 0;
       for (int32_t x = 0; x < cell_count; ++x)
@@ -79,7 +79,7 @@ void find_drop_cells() {
       drop_sides[g] = 0;
       bool holds_start_box = false;
       for (int32_t x = 0; x < cell_count; ++x)
-        if (drop_sides[x] != 0 && work_board[x] == 2) holds_start_box = true;
+        if (drop_sides[x] != 0 && work_board[x] == CELL_BOX) holds_start_box = true;
       if (!holds_start_box) continue;
       for (int32_t x = 0; x < cell_count; ++x)
         if (drop_sides[x] != 0) drop_cells[x] = 1;
@@ -89,7 +89,7 @@ void find_drop_cells() {
 
 void build_room_distances() {
   for (int32_t c = 0; c < cell_count; ++c)
-    work_board[c] = work_board[c] == 8 ? 8 : (goal_map[c] != 0 ? 1 : 0);
+    work_board[c] = work_board[c] == CELL_WALL ? CELL_WALL : (goal_map[c] != 0 ? 1 : 0);
   zone_fill_cleared(work_board, mark, goal_zone_cells[0]);
   for (int32_t c = 0; c < cell_count; ++c) {
     work_board[c] += mark[c];
@@ -149,7 +149,7 @@ int32_t release_boxes(int32_t zone, int32_t present) {
       for (int32_t k = 0; k < m; ++k)
         if (drop_cells[walk_cells[k]] != 0) reaches_drop = true;
       if (!reaches_drop) continue;
-      work_board[b] = 0;
+      work_board[b] = CELL_FLOOR;
       box_list[i] = 0;
       --present;
       took_out = true;
@@ -163,7 +163,7 @@ int32_t room_expand_reverse(state_node* node) {
   const int32_t n = reverse_box_count;
   for (int32_t i = 0; i < n; ++i) {
     box_list[i] = node->cells[i];
-    if (box_list[i] != 0) work_board[box_list[i]] = 2;
+    if (box_list[i] != 0) work_board[box_list[i]] = CELL_BOX;
   }
   const int32_t present = node->kind;
   const int32_t z = node->zone;
@@ -200,7 +200,7 @@ int32_t room_expand_reverse(state_node* node) {
       if (reach[origin + dir_offset[d]] != 0) touched = true;
     if (!touched) continue;
     const int32_t m = pull_closure(work_board, sides, origin, z, walk_cells, walk_from);
-    work_board[origin] = 0;
+    work_board[origin] = CELL_FLOOR;
     for (int32_t k = 1; k < m; ++k) {
       const int32_t h = walk_cells[k];
       if (pull_start_mask[h] == 0) continue;
@@ -208,7 +208,7 @@ int32_t room_expand_reverse(state_node* node) {
       if (present == n && pull_start_mask[h] != pull_start_mask[origin] &&
           mask_match_test(pull_start_mask, box_list, n) != 1)
         continue;
-      work_board[h] = 2;
+      work_board[h] = CELL_BOX;
       const int32_t zone = zone_fill_cleared(work_board, mark, walk_from[k]);
       state_node* slot = find_room_node(zone, present);
       if (slot->zone == 0) {
@@ -217,10 +217,10 @@ int32_t room_expand_reverse(state_node* node) {
         fill_room_node(slot, zone, j, present, node);
         append(goal_room_queue, present == n ? room_bucket(zone) : 58 - present, slot);
       }
-      work_board[h] = 0;
+      work_board[h] = CELL_FLOOR;
     }
     box_list[j] = origin;
-    work_board[origin] = 2;
+    work_board[origin] = CELL_BOX;
   }
   clear_boxes_from_work_board();
   return 2;
@@ -229,7 +229,8 @@ int32_t room_expand_reverse(state_node* node) {
 int32_t run_reverse_stage() {
   if (arenas_ready != 1) return STATUS_NO_SOLUTION;
   const int32_t n = reverse_box_count;
-  for (int32_t c = 0; c < cell_count; ++c) walls_only[c] = work_board[c] == 8 ? 8 : 0;
+  for (int32_t c = 0; c < cell_count; ++c)
+    walls_only[c] = work_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
   std::memcpy(running_board, board, sizeof(int32_t) * cell_count);
   last_zone = player_start;
   step_count = 0;
@@ -240,10 +241,10 @@ int32_t run_reverse_stage() {
   reset_tables();
 
   for (int32_t c = 0; c < cell_count; ++c)
-    if (work_board[c] != 8) work_board[c] = 0;
+    if (work_board[c] != CELL_WALL) work_board[c] = CELL_FLOOR;
   for (int32_t i = 0; i < n; ++i) {
     box_list[i] = goal_list[i];
-    work_board[box_list[i]] = 2;
+    work_board[box_list[i]] = CELL_BOX;
   }
   const int32_t zone = zone_fill_cleared(work_board, mark, goal_zone_cells[0]);
   state_node* root = find_room_node(zone, n);
@@ -252,7 +253,7 @@ int32_t run_reverse_stage() {
   append(goal_room_queue, room_bucket(zone), root);
   clear_boxes_from_work_board();
   meet_node = nullptr;
-  if (stop_flag.load(std::memory_order_relaxed) != 0) return STATUS_GAVE_UP;
+  if (stop_flag.load(std::memory_order_relaxed) != STOP_NONE) return STATUS_GAVE_UP;
 
   for (;;) {
     if (deadline_passed()) return STATUS_GAVE_UP;
@@ -260,7 +261,7 @@ int32_t run_reverse_stage() {
     if (node == nullptr) return STATUS_NO_SOLUTION;
     const int32_t r = room_expand_reverse(node);
     if (r == 2) {
-      if (stop_flag.load(std::memory_order_relaxed) != 0) return STATUS_GAVE_UP;
+      if (stop_flag.load(std::memory_order_relaxed) != STOP_NONE) return STATUS_GAVE_UP;
       continue;
     }
     if (r != STATUS_SOLVED) return r;

@@ -31,12 +31,13 @@ extern int32_t target_zone;
 extern int32_t room_target[MAX_CELLS];  // 1 where a box is already in place
 extern int32_t entry_list[STATE_BOXES];
 extern int32_t entry_count;
-extern int32_t room_map[MAX_CELLS];  // 8 wall, 1 goal, 2 goal-zone floor, 0 other, 3 entry
+// CELL_WALL on walls; else 1 goal, 2 goal-zone floor, 3 entry, 0 any other cell.
+extern int32_t room_map[MAX_CELLS];
 
 int32_t goal_room_search();
 
-// Setup and reverse stage: 8 with room_chain filled (meet_node and the stage's nodes still in
-// node_table), else 9 or 10.
+// Setup and reverse stage: STATUS_SOLVED with room_chain filled (meet_node and the stage's
+// nodes still in node_table), else STATUS_NO_SOLUTION or STATUS_GAVE_UP.
 int32_t run_reverse_stage();
 
 void find_drop_cells();
@@ -55,5 +56,5 @@ void sort_boxes_by_distance(int32_t cell);
 int32_t room_expand_forward();
 void write_path_steps(const state_node* node);
 // Turns the records from chain_pos on into steps directly, once a target with every box
-// present has been reached; 8.
+// present has been reached; STATUS_SOLVED.
 int32_t write_room_tail();

@@ -71,7 +71,7 @@ state_node* find_node(int32_t zone) {
     if (stored == zone) {
       // Same box count on both sides, so "every stored cell holds a box" is set equality.
       int32_t i = 0;
-      while (i < n && work_board[node->cells[i]] == 2) ++i;
+      while (i < n && work_board[node->cells[i]] == CELL_BOX) ++i;
       if (i == n) return node;
     }
     slot = next_slot(slot);
@@ -86,7 +86,7 @@ state_node* find_room_node(int32_t zone, int32_t present) {
     if (node->zone == 0) return node;
     if (node->zone == zone && node->kind == present) {
       int32_t i = 0;
-      while (i < n && (node->cells[i] == 0 || work_board[node->cells[i]] == 2)) ++i;
+      while (i < n && (node->cells[i] == 0 || work_board[node->cells[i]] == CELL_BOX)) ++i;
       if (i == n) return node;
     }
     slot = next_slot(slot);

@@ -12,5 +12,5 @@ int32_t room_mode;
 
 void clear_boxes_from_work_board() {
   for (int32_t c = 0; c < cell_count; ++c)
-    if (work_board[c] != 8) work_board[c] = 0;
+    if (work_board[c] != CELL_WALL) work_board[c] = CELL_FLOOR;
 }

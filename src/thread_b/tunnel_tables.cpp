@@ -25,14 +25,14 @@ struct run_scanner {
     } else {
       start = x;
     }
-    if (work_board[x] == 2 || goal_map[x] != 0) holds_box_or_goal = true;
+    if (work_board[x] == CELL_BOX || goal_map[x] != 0) holds_box_or_goal = true;
   }
 
   void other_cell(int32_t end) {
     if (start == 0) return;
     if (holds_box_or_goal) {
       for (int32_t c = start; c < end; c += step) {
-        if (work_board[c] == 2 || goal_map[c] != 0) tunnel_mark[c] = 0;
+        if (work_board[c] == CELL_BOX || goal_map[c] != 0) tunnel_mark[c] = 0;
       }
     } else {
       tunnel_mark[start + ((end - start) / step / 2) * step] = 0;
@@ -57,7 +57,7 @@ void build_tunnel_tables() {
     tunnel_mark[c] = 0;
     tunnel_exit[c] = 0;
     run_map[c] = 0;
-    walls[c] = work_board[c] == 8 ? 8 : 0;
+    walls[c] = work_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
   }
 
   // Cells on the outer ring have no neighbour beyond the grid, so they never count as
@@ -66,8 +66,8 @@ void build_tunnel_tables() {
     run_scanner scan{run_map, 1};
     for (int32_t col = 0; col < w; ++col) {
       const int32_t x = r * w + col;
-      const bool corridor = r > 0 && r < rows - 1 && walls[x] == 0 && walls[x - w] != 0 &&
-                            walls[x + w] != 0;
+      const bool corridor = r > 0 && r < rows - 1 && walls[x] == CELL_FLOOR &&
+                            walls[x - w] != CELL_FLOOR && walls[x + w] != CELL_FLOOR;
       if (corridor) {
         scan.tunnel_cell(x);
       } else {
@@ -79,8 +79,8 @@ void build_tunnel_tables() {
     run_scanner scan{run_map, w};
     for (int32_t r = 0; r < rows; ++r) {
       const int32_t x = r * w + col;
-      const bool corridor = col > 0 && col < w - 1 && walls[x] == 0 && walls[x - 1] != 0 &&
-                            walls[x + 1] != 0;
+      const bool corridor = col > 0 && col < w - 1 && walls[x] == CELL_FLOOR &&
+                            walls[x - 1] != CELL_FLOOR && walls[x + 1] != CELL_FLOOR;
       if (corridor) {
         scan.tunnel_cell(x);
       } else {
@@ -94,17 +94,17 @@ void build_tunnel_tables() {
   for (int32_t r = 1; r < rows - 1; ++r) {
     for (int32_t col = 1; col < w - 1; ++col) {
       const int32_t x = r * w + col;
-      if (walls[x] != 0) continue;
-      const bool up = walls[x - w] != 0, down = walls[x + w] != 0;
-      const bool left = walls[x - 1] != 0, right = walls[x + 1] != 0;
+      if (walls[x] != CELL_FLOOR) continue;
+      const bool up = walls[x - w] != CELL_FLOOR, down = walls[x + w] != CELL_FLOOR;
+      const bool left = walls[x - 1] != CELL_FLOOR, right = walls[x + 1] != CELL_FLOOR;
       int32_t found = 0;
       int32_t dir = 0;
       if (up != down && !left && !right) {
-        if (walls[x - w + 1] != 0 && walls[x + w + 1] != 0) { ++found; dir = 1; }
-        if (walls[x - w - 1] != 0 && walls[x + w - 1] != 0) { ++found; dir = 3; }
+        if (walls[x - w + 1] != CELL_FLOOR && walls[x + w + 1] != CELL_FLOOR) { ++found; dir = 1; }
+        if (walls[x - w - 1] != CELL_FLOOR && walls[x + w - 1] != CELL_FLOOR) { ++found; dir = 3; }
       } else if (!up && !down && left != right) {
-        if (walls[x - w - 1] != 0 && walls[x - w + 1] != 0) { ++found; dir = 0; }
-        if (walls[x + w - 1] != 0 && walls[x + w + 1] != 0) { ++found; dir = 2; }
+        if (walls[x - w - 1] != CELL_FLOOR && walls[x - w + 1] != CELL_FLOOR) { ++found; dir = 0; }
+        if (walls[x + w - 1] != CELL_FLOOR && walls[x + w + 1] != CELL_FLOOR) { ++found; dir = 2; }
       }
       if (found != 1) continue;
       const int32_t o = dir_offset[dir];
