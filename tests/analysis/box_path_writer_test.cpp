@@ -81,8 +81,8 @@ TEST(WriteBoxMove, PlayerAlreadyBehindTheBoxGivesOnePush) {
   const int32_t f = cell_at(1, 2), t = cell_at(1, 3);
   ASSERT_EQ(write_box_move(t, player_start, f), 1);
   EXPECT_STREQ(solution_text, "R");
-  EXPECT_EQ(writer_board[f], 0);
-  EXPECT_EQ(writer_board[t], 2);
+  EXPECT_EQ(writer_board[f], CELL_FLOOR);
+  EXPECT_EQ(writer_board[t], CELL_BOX);
   EXPECT_EQ(writer_player, f);
 }
 
@@ -188,7 +188,7 @@ TEST(WriteBoxMove, LettersBeyondTheLimitAreDropped) {
   ASSERT_EQ(write_box_move(cell_at(1, 4), player_start, cell_at(1, 3)), 1);
   EXPECT_EQ(std::strlen(solution_text), size_t(MAX_SOLUTION_LETTERS));
   EXPECT_EQ(solution_text[MAX_SOLUTION_LETTERS - 1], 'r');  // the push did not fit
-  EXPECT_EQ(writer_board[cell_at(1, 4)], 2);
+  EXPECT_EQ(writer_board[cell_at(1, 4)], CELL_BOX);
 
   // Once emptied by the caller, appending starts again from the front.
   solution_text[0] = '\0';

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status_codes.h"
 #include "board/board_model.h"
 #include "support/test_support.h"
 
@@ -35,7 +36,7 @@ TEST(AnalysePosition, EveryBoxOnAGoalIsSolvedUnlessTheLevelWasReadSolved) {
       "#   @ #",
       "#######",
   };
-  EXPECT_EQ(analyse(rows, 0), 8);
+  EXPECT_EQ(analyse(rows, 0), STATUS_SOLVED);
   EXPECT_EQ(box_count, 0);
   // A level read already solved is analysed as any other.
   EXPECT_EQ(analyse(rows, 1), 1);
@@ -78,9 +79,10 @@ TEST(AnalysePosition, FrozenBoxOnAGoalAndUnreachableFloorBecomeWalls) {
       "#########",
   };
   ASSERT_EQ(analyse(rows), 1);
-  EXPECT_EQ(phase_board[cell_at(1, 1)], 8);
+  EXPECT_EQ(phase_board[cell_at(1, 1)], CELL_WALL);
   for (auto [r, col] : {std::pair{2, 6}, {2, 7}, {3, 6}, {3, 7}})
-    EXPECT_EQ(phase_board[cell_at(r, col)], 8) << "sealed pocket (" << r << "," << col << ")";
+    EXPECT_EQ(phase_board[cell_at(r, col)], CELL_WALL)
+        << "sealed pocket (" << r << "," << col << ")";
   EXPECT_EQ(box_count, 1);
   EXPECT_EQ(box_start_cells[0], cell_at(2, 2));
   EXPECT_EQ(goal_cells[0], cell_at(2, 4));
@@ -224,7 +226,8 @@ TEST(AnalysePosition, DeadEndsAreWalledAndThePlayerStepsOutOfOne) {
   ASSERT_EQ(analyse(rows), 1);
   // The player walks out of the left dead end until the box is in front of him; the right
   // one is filled from its closed end, cell by cell; the goal stops nothing beyond it.
-  const int want[11] = {8, 8, 8, 8, 0, 2, 0, 0, 8, 8, 8};
+  constexpr int W = CELL_WALL, B = CELL_BOX, F = CELL_FLOOR;
+  const int want[11] = {W, W, W, W, F, B, F, F, W, W, W};
   for (int col = 0; col < 11; ++col)
     EXPECT_EQ(phase_board[cell_at(1, col)], want[col]) << "col " << col;
   EXPECT_EQ(player_start_zone, cell_at(1, 4));

@@ -44,13 +44,13 @@ ReadState read_state(const std::string& text) {
 
 int32_t code_of(char ch) {
   switch (ch) {
-    case '#': return 8;
-    case '.': return 1;
-    case '$': return 2;
-    case '*': return 3;
-    case '@': return 4;
-    case '+': return 5;
-    default: return 0;
+    case '#': return CELL_WALL;
+    case '.': return CELL_GOAL;
+    case '$': return CELL_BOX;
+    case '*': return CELL_BOX_ON_GOAL;
+    case '@': return CELL_PLAYER;
+    case '+': return CELL_PLAYER_ON_GOAL;
+    default: return CELL_FLOOR;
   }
 }
 
@@ -234,14 +234,14 @@ TEST(ReadLevel, SealedAreaBecomesOutside) {
   for (int cell : {cell_at(4, 1), cell_at(4, 3), cell_at(4, 5), cell_at(5, 2), cell_at(4, 7),
                    cell_at(5, 7)}) {
     EXPECT_EQ(level_cells[cell], CELL_OUTSIDE) << cell;
-    EXPECT_EQ(board[cell], 8) << cell;
+    EXPECT_EQ(board[cell], CELL_WALL) << cell;
   }
   EXPECT_EQ(goal_map[cell_at(4, 3)], 1);
   EXPECT_EQ(goal_map[cell_at(4, 2)], 0);
   // The player's room is untouched.
   EXPECT_EQ(level_cells[cell_at(1, 2)], CELL_FLOOR);
-  EXPECT_EQ(board[cell_at(1, 2)], 0);
-  EXPECT_EQ(board[cell_at(2, 3)], 2);
+  EXPECT_EQ(board[cell_at(1, 2)], CELL_FLOOR);
+  EXPECT_EQ(board[cell_at(2, 3)], CELL_BOX);
   EXPECT_EQ(goal_map[cell_at(1, 5)], 1);
   EXPECT_EQ(movable_box_count, 2);
 }
@@ -250,7 +250,7 @@ TEST(ReadLevel, BoxFrozenOnGoalBecomesWall) {
   // In a corner: no push can ever move it.
   ASSERT_EQ(load_level(join({"#######", "#*    #", "#@ $ .#", "#######"})), STATUS_OK);
   const int corner = cell_at(1, 1);
-  EXPECT_EQ(board[corner], 8);
+  EXPECT_EQ(board[corner], CELL_WALL);
   EXPECT_EQ(goal_map[corner], 0);
   EXPECT_EQ(level_cells[corner], CELL_BOX_ON_GOAL);
   EXPECT_EQ(box_count_read, 2);
@@ -259,7 +259,7 @@ TEST(ReadLevel, BoxFrozenOnGoalBecomesWall) {
 
   // Movable, but no box could ever be pushed back onto its goal, so it must stay.
   ASSERT_EQ(load_level(join({"#####", "#   #", "#@* #", "#   #", "#####"})), STATUS_OK);
-  EXPECT_EQ(board[cell_at(2, 2)], 8);
+  EXPECT_EQ(board[cell_at(2, 2)], CELL_WALL);
   EXPECT_EQ(goal_map[cell_at(2, 2)], 0);
   EXPECT_EQ(movable_box_count, 0);
   EXPECT_EQ(level_solved, 1);
@@ -271,7 +271,7 @@ TEST(ReadLevel, BoxesAndGoalsFreedInTurn) {
   EXPECT_EQ(load_level(join({"#######", "#@$   #", "#### ##", "#..$  #", "#######"})),
             STATUS_OK);
   EXPECT_EQ(movable_box_count, 2);
-  EXPECT_EQ(board[cell_at(3, 3)], 2);
+  EXPECT_EQ(board[cell_at(3, 3)], CELL_BOX);
   EXPECT_EQ(goal_map[cell_at(3, 1)], 1);
 }
 
@@ -279,7 +279,7 @@ TEST(ReadLevel, SixtyFiveBoxesWithOneFrozenOnGoal) {
   ASSERT_EQ(load_level(big_room('*', false)), STATUS_OK);
   EXPECT_EQ(box_count_read, 65);
   EXPECT_EQ(movable_box_count, 64);
-  EXPECT_EQ(board[cell_at(1, 1)], 8);
+  EXPECT_EQ(board[cell_at(1, 1)], CELL_WALL);
 }
 
 TEST(ReadLevel, SolvedLevelFlag) {

@@ -95,7 +95,7 @@ TEST(CutMap, AgreesWithZoneFillsOnRandomBoards) {
     setup_grid(random_rooms(rng, 7 + round % 3, 9 + round % 4));
     std::vector<int32_t> free_cells;
     for (int32_t c = 0; c < cell_count; ++c)
-      if (board[c] == 0) free_cells.push_back(c);
+      if (board[c] == CELL_FLOOR) free_cells.push_back(c);
     if (free_cells.empty()) continue;
     const int32_t start = free_cells[rng() % free_cells.size()];
     cut_map_build(board, start);

@@ -105,7 +105,7 @@ TEST(PushClosure, SmallRoomRecordsTheCellThePlayerPushedFrom) {
 
   // A closure walks the board it is given and leaves the level board alone.
   std::memcpy(second_board, board, sizeof second_board);
-  board[box] = 0;
+  board[box] = CELL_FLOOR;
   static int32_t cells2[WALK_ENTRIES], from2[WALK_ENTRIES], sides2[MAX_CELLS];
   ASSERT_EQ(push_closure(second_board, sides2, box, player_start, cells2, from2), 9);
   EXPECT_EQ(std::memcmp(cells2, rec_cells, 9 * sizeof(int32_t)), 0);
@@ -266,7 +266,7 @@ TEST(SingleBoxWalks, BoardRestoredWhenStartingBesideWalls) {
   const int32_t box = find_box();
   ASSERT_EQ(generate_pushes(board, sides_map, box, player_start), 4);
   EXPECT_EQ(board[box], CELL_BOX);
-  for (int c = 3; c <= 5; ++c) EXPECT_EQ(board[cell_at(1, c)], 0);
+  for (int c = 3; c <= 5; ++c) EXPECT_EQ(board[cell_at(1, c)], CELL_FLOOR);
 }
 
 TEST(Closures, AgreeWithTheGeneratorsOnRandomBoards) {
@@ -288,7 +288,7 @@ TEST(Closures, AgreeWithTheGeneratorsOnRandomBoards) {
     std::vector<int32_t> boxes, free_cells;
     for (int32_t c = 0; c < cell_count; ++c) {
       if (board[c] == CELL_BOX) boxes.push_back(c);
-      if (board[c] == 0) free_cells.push_back(c);
+      if (board[c] == CELL_FLOOR) free_cells.push_back(c);
     }
     if (boxes.empty() || free_cells.empty()) continue;
     int32_t before[MAX_CELLS];
@@ -307,7 +307,7 @@ TEST(Closures, AgreeWithTheGeneratorsOnRandomBoards) {
         // The closure leaves the cut map of its board with the box lifted, around the box.
         static int32_t lifted_region[MAX_CELLS];
         std::memset(lifted_region, 0, sizeof lifted_region);
-        board[box] = 0;
+        board[box] = CELL_FLOOR;
         zone_fill(board, lifted_region, box);
         board[box] = CELL_BOX;
         for (int32_t c = 0; c < cell_count; ++c)

@@ -193,7 +193,7 @@ TEST_F(SolveDriver, DeadEndsAreWalledUp) {
     ASSERT_EQ(load_level(c.level), STATUS_OK);
     std::vector<int32_t> before(board, board + cell_count);
     std::vector<int32_t> expected = before;
-    for (auto [r, col] : c.walled) expected[cell_at(r, col)] = 8;
+    for (auto [r, col] : c.walled) expected[cell_at(r, col)] = CELL_WALL;
     time_limit = 5;
     solve();
     EXPECT_EQ(std::vector<int32_t>(board, board + cell_count), expected) << c.level;

@@ -98,21 +98,21 @@ void setup_grid(const std::vector<std::string>& rows) {
   for (int y = 0; y < board_rows; ++y) {
     for (int x = 0; x < w; ++x) {
       char ch = x < int(rows[y].size()) ? rows[y][x] : '#';
-      int code = 0;
+      int code = CELL_FLOOR;
       switch (ch) {
-        case '#': code = 8; break;
-        case '.': code = 1; break;
-        case '$': code = 2; break;
-        case '*': code = 3; break;
-        case '@': code = 4; break;
-        case '+': code = 5; break;
-        default: code = 0; break;
+        case '#': code = CELL_WALL; break;
+        case '.': code = CELL_GOAL; break;
+        case '$': code = CELL_BOX; break;
+        case '*': code = CELL_BOX_ON_GOAL; break;
+        case '@': code = CELL_PLAYER; break;
+        case '+': code = CELL_PLAYER_ON_GOAL; break;
+        default: code = CELL_FLOOR; break;
       }
       int c = y * w + x;
       level_cells[c] = code;
-      board[c] = code & 0xa;
-      goal_map[c] = code & 1;
-      if (code & 4) { player_start = c; replay_start = c; }
+      board[c] = code & (CELL_WALL | CELL_BOX);
+      goal_map[c] = code & CELL_GOAL;
+      if (code & CELL_PLAYER) { player_start = c; replay_start = c; }
     }
   }
 }

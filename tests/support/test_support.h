@@ -11,9 +11,9 @@ bool independent_replay(const std::string& level, const std::string& moves);
 #include <vector>
 
 // Lays the rows out as the grid without the level reader's checks: sets board_rows,
-// board_width, cell_count, the direction tables, level_cells, board (8 wall, 2 box, 0 free),
-// goal_map and player_start / replay_start (when a player is drawn). Cells outside the
-// drawn rows are walls.
+// board_width, cell_count, the direction tables, level_cells, board (CELL_WALL, CELL_BOX,
+// CELL_FLOOR), goal_map and player_start / replay_start (when a player is drawn). Cells
+// outside the drawn rows are walls.
 void setup_grid(const std::vector<std::string>& rows);
 
 // Cell index of (row, column) on the current grid.

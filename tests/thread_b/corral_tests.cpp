@@ -47,7 +47,7 @@ class CorralTest : public ::testing::Test {
     reverse_box_count = 0;
     for (int32_t c = 0; c < cell_count; ++c) {
       work_board[c] = board[c];
-      if (board[c] == 2) box_list[reverse_box_count++] = c;
+      if (board[c] == CELL_BOX) box_list[reverse_box_count++] = c;
     }
     return player_start;
   }

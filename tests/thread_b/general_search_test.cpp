@@ -61,7 +61,7 @@ void use_grid_as_work_board(const std::vector<std::string>& rows) {
   reverse_box_count = 0;
   for (int32_t c = 0; c < cell_count; ++c) {
     work_board[c] = board[c];
-    if (board[c] == 2) box_list[reverse_box_count++] = c;
+    if (board[c] == CELL_BOX) box_list[reverse_box_count++] = c;
   }
 }
 
@@ -90,8 +90,8 @@ TEST(GeneralSearch, OneBoxMoveFromTheStartIsSolvedBeforeAnyExpansion) {
   EXPECT_EQ(step_box_to[0], cell_at(2, 4));
   EXPECT_EQ(step_player[0], cell_at(1, 1));
   EXPECT_EQ(last_zone, cell_at(1, 1));
-  EXPECT_EQ(running_board[cell_at(2, 3)], 0);
-  EXPECT_EQ(running_board[cell_at(2, 4)], 2);
+  EXPECT_EQ(running_board[cell_at(2, 3)], CELL_FLOOR);
+  EXPECT_EQ(running_board[cell_at(2, 4)], CELL_BOX);
   EXPECT_EQ(meet_node, nullptr);
   const std::string moves = moves_from_steps();
   EXPECT_EQ(moves, "R");
@@ -111,7 +111,7 @@ const char* const WALLED_START_LEVEL =
 
 TEST(GeneralSearch, PlayerStartingInAWalledDeadEndStillMeetsTheGoalAtOnce) {
   prepare_thread_b(WALLED_START_LEVEL);
-  ASSERT_EQ(work_board[player_start], 8);
+  ASSERT_EQ(work_board[player_start], CELL_WALL);
   ASSERT_EQ(general_search(), STATUS_SOLVED);
   ASSERT_EQ(step_count, 1);
   EXPECT_EQ(step_box_from[0], cell_at(3, 2));
@@ -269,11 +269,11 @@ TEST(GeneralSearch, GoalSideMeetingJoinsBothChains) {
   last_zone = player_start;
   step_count = 0;
   for (int32_t c = 0; c < cell_count; ++c)
-    if (work_board[c] != 8) work_board[c] = 0;
+    if (work_board[c] != CELL_WALL) work_board[c] = CELL_FLOOR;
 
   auto store = [](int32_t box, int32_t player, int8_t kind) {
     box_list[0] = box;
-    work_board[box] = 2;
+    work_board[box] = CELL_BOX;
     const int32_t zone = zone_of(player);
     state_node* slot = find_node(zone);
     EXPECT_EQ(slot->zone, 0);
@@ -283,7 +283,7 @@ TEST(GeneralSearch, GoalSideMeetingJoinsBothChains) {
     slot->kind = kind;
     slot->parent = nullptr;
     ++node_count;
-    work_board[box] = 0;
+    work_board[box] = CELL_FLOOR;
     return slot;
   };
   state_node* start_side = store(cell_at(2, 4), cell_at(2, 3), 2);
@@ -376,8 +376,8 @@ TEST(StepList, StepsAfterTheTwoHundredthAreDroppedButStillFollowed) {
   EXPECT_EQ(step_player[STEP_LIMIT - 1], 100 + STEP_LIMIT - 1);
   // The 201st move (a to b) is not stored, yet the board and zone show it.
   EXPECT_EQ(last_zone, 100 + STEP_LIMIT);
-  EXPECT_EQ(running_board[a], 0);
-  EXPECT_EQ(running_board[b], 2);
+  EXPECT_EQ(running_board[a], CELL_FLOOR);
+  EXPECT_EQ(running_board[b], CELL_BOX);
 }
 
 TEST(StepList, ChainsAreWrittenInPlayingOrderWithTheirFallbackCells) {
@@ -420,8 +420,8 @@ TEST(StepList, ChainsAreWrittenInPlayingOrderWithTheirFallbackCells) {
   // Goal chain from a meeting: the fallback of a step without a box change is the cell of
   // the box moved into the state after it.
   std::memcpy(running_board, board, sizeof running_board);
-  running_board[b0] = 0;
-  running_board[below0] = 2;
+  running_board[b0] = CELL_FLOOR;
+  running_board[below0] = CELL_BOX;
   step_count = 0;
   state_node goal_root, pulled, met;
   make(goal_root, below0, below1, reverse_box_count, nullptr);

@@ -46,14 +46,14 @@ void use_grid(const std::vector<std::string>& rows) {
   use_arena();
   setup_grid(rows);
   for (int32_t c = 0; c < MAX_CELLS; ++c) {
-    work_board[c] = c < cell_count && board[c] == 8 ? 8 : 0;
+    work_board[c] = c < cell_count && board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
     pull_start_mask[c] = 0;
     push_goal_mask[c] = 0;
     drop_cells[c] = 0;
     stuck_start[c] = 0;
     room_dist[c] = 0;
     room_target[c] = 0;
-    room_map[c] = c < cell_count && board[c] == 8 ? 8 : 0;
+    room_map[c] = c < cell_count && board[c] == CELL_WALL ? CELL_WALL : 0;
   }
   room_scale = 0.0;
   room_mode = 1;
@@ -62,7 +62,7 @@ void use_grid(const std::vector<std::string>& rows) {
 
 void clear_boxes() {
   for (int32_t c = 0; c < cell_count; ++c)
-    if (work_board[c] != 8) work_board[c] = 0;
+    if (work_board[c] != CELL_WALL) work_board[c] = CELL_FLOOR;
 }
 
 // box_list = cells (0 = taken out), 2 on work_board for the others.
@@ -71,7 +71,7 @@ void place_boxes(const std::vector<int32_t>& cells) {
   reverse_box_count = static_cast<int32_t>(cells.size());
   for (int32_t i = 0; i < reverse_box_count; ++i) {
     box_list[i] = cells[i];
-    if (cells[i] != 0) work_board[cells[i]] = 2;
+    if (cells[i] != 0) work_board[cells[i]] = CELL_BOX;
   }
 }
 
@@ -258,7 +258,7 @@ TEST(ReverseStage, AStateWithEveryBoxOutHandsItsParentToTheChain) {
   EXPECT_EQ(room_chain[0].present, reverse_box_count);
 
   // The guided stage starts from a board without boxes.
-  for (int32_t c = 0; c < cell_count; ++c) EXPECT_NE(work_board[c], 2) << c;
+  for (int32_t c = 0; c < cell_count; ++c) EXPECT_NE(work_board[c], CELL_BOX) << c;
 }
 
 TEST(ReverseStage, ReleaseTakesOutEveryBoxThatTheFreedPlayerCanBringToADropCell) {
@@ -277,8 +277,8 @@ TEST(ReverseStage, ReleaseTakesOutEveryBoxThatTheFreedPlayerCanBringToADropCell)
   EXPECT_EQ(box_list[1], 0);
   EXPECT_EQ(box_list[2], 0);
   EXPECT_EQ(box_list[3], d);
-  for (int32_t cell : {a, b, c}) EXPECT_EQ(work_board[cell], 0);
-  EXPECT_EQ(work_board[d], 2);
+  for (int32_t cell : {a, b, c}) EXPECT_EQ(work_board[cell], CELL_FLOOR);
+  EXPECT_EQ(work_board[d], CELL_BOX);
 }
 
 TEST(ReverseStage, TakingOutUntilOnlyStuckStartBoxesRemainEndsTheStage) {
@@ -303,7 +303,7 @@ TEST(ReverseStage, TakingOutUntilOnlyStuckStartBoxesRemainEndsTheStage) {
   EXPECT_EQ(meet_node->moved, 2);
   EXPECT_EQ(meet_node->parent, node);
   EXPECT_EQ(meet_node->zone, cell_at(1, 1));
-  for (int32_t c = 0; c < cell_count; ++c) EXPECT_NE(work_board[c], 2) << c;
+  for (int32_t c = 0; c < cell_count; ++c) EXPECT_NE(work_board[c], CELL_BOX) << c;
 
   // Nothing taken out: no end test, even with every box on a stuck start cell.
   use_grid(rows);
@@ -606,9 +606,10 @@ TEST(SortBoxesByDistance, WalksOnWallsAloneWhateverTheCorralBoardHolds) {
   const int32_t r = cell_at(3, 7);  // 9
   place_boxes({r, p, q});
   // Boxes left on the corral test's board by its last sub-search.
-  for (int32_t c = 0; c < cell_count; ++c) walls_only[c] = work_board[c] == 8 ? 8 : 0;
-  walls_only[cell_at(1, 2)] = 2;
-  walls_only[q] = 2;
+  for (int32_t c = 0; c < cell_count; ++c)
+    walls_only[c] = work_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
+  walls_only[cell_at(1, 2)] = CELL_BOX;
+  walls_only[q] = CELL_BOX;
   sort_boxes_by_distance(cell_at(1, 1));
   EXPECT_EQ(box_list[0], q);
   EXPECT_EQ(box_list[1], p);
@@ -668,7 +669,8 @@ TEST(RoomTail, RecordsWithTheSameBoxesGiveAStepThatBringsTheBoxBackToItsCell) {
       "##########\n";
   use_arena();
   ASSERT_EQ(load_level(level), STATUS_OK);
-  for (int32_t c = 0; c < cell_count; ++c) work_board[c] = board[c] == 8 ? 8 : 0;
+  for (int32_t c = 0; c < cell_count; ++c)
+    work_board[c] = board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
   reverse_box_count = 3;
   std::memcpy(running_board, board, sizeof running_board);
   step_count = 0;

@@ -31,11 +31,12 @@ class NodeTable : public ::testing::Test {
 
   // Makes the candidate: box_list in the given order, work_board showing exactly those boxes.
   void place(const std::vector<int32_t>& boxes) {
-    for (int32_t c = 0; c < cell_count; ++c) work_board[c] = board[c] == 8 ? 8 : 0;
+    for (int32_t c = 0; c < cell_count; ++c)
+      work_board[c] = board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
     reverse_box_count = static_cast<int32_t>(boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
       box_list[i] = boxes[i];
-      if (boxes[i] != 0) work_board[boxes[i]] = 2;
+      if (boxes[i] != 0) work_board[boxes[i]] = CELL_BOX;
     }
   }
 

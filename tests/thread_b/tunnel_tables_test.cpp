@@ -29,7 +29,7 @@ void build(const Grid& rows, bool vertical) {
   setup_grid(vertical ? transpose(rows) : rows);
   for (int32_t c = 0; c < cell_count; ++c) {
     work_board[c] = board[c];
-    pull_start_mask[c] = board[c] == 8 ? 0 : 1;
+    pull_start_mask[c] = board[c] == CELL_WALL ? 0 : 1;
   }
   build_tunnel_tables();
 }
@@ -120,7 +120,7 @@ TEST(TunnelTables, NoExitWhereTheFirstCorridorCellCannotReachAStart) {
   setup_grid(corridor_level(5));
   for (int32_t c = 0; c < cell_count; ++c) {
     work_board[c] = board[c];
-    pull_start_mask[c] = board[c] == 8 ? 0 : 1;
+    pull_start_mask[c] = board[c] == CELL_WALL ? 0 : 1;
   }
   pull_start_mask[cell_at(1, 3)] = 0;
   build_tunnel_tables();
