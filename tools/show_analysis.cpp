@@ -29,8 +29,8 @@ void print_phase_board() {
     for (int32_t x = 0; x < board_width; ++x) {
       const int32_t c = r * board_width + x;
       char ch = ' ';
-      if (phase_board[c] == 8) ch = '#';
-      else if (phase_board[c] == 2) ch = goal_map[c] ? '*' : '$';
+      if (phase_board[c] == CELL_WALL) ch = '#';
+      else if (phase_board[c] == CELL_BOX) ch = goal_map[c] ? '*' : '$';
       else if (c == player_start_zone) ch = 'z';
       else if (goal_map[c]) ch = '.';
       std::putchar(ch);
@@ -44,7 +44,7 @@ void print_dead_map() {
   for (int32_t r = 0; r < board_rows; ++r) {
     for (int32_t x = 0; x < board_width; ++x) {
       const int32_t c = r * board_width + x;
-      std::putchar(phase_board[c] == 8 ? '#' : dead_map[c] == 0 ? ' ' : char('0' + dead_map[c]));
+      std::putchar(phase_board[c] == CELL_WALL ? '#' : dead_map[c] == 0 ? ' ' : char('0' + dead_map[c]));
     }
     std::putchar('\n');
   }
@@ -60,7 +60,7 @@ void print_order(const char* title, const int32_t* list) {
       for (int32_t i = 0; i < box_count; ++i)
         if (list[i] == c) index = i;
       if (index >= 0) std::printf("%3d", index);
-      else std::printf("%3s", phase_board[c] == 8 ? "#" : ".");
+      else std::printf("%3s", phase_board[c] == CELL_WALL ? "#" : ".");
     }
     std::putchar('\n');
   }

@@ -7,6 +7,7 @@
 
 #include "analysis/goal_zones.h"
 #include "base/move_string.h"
+#include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "run/solve_driver.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
               node_count, node_count > FORWARD_PHASE_NODES ? "yes" : "no", NODE_LIMIT,
               step_count);
   if (room_mode == 1) std::printf("  room chain %d", chain_len);
-  if (room_mode == 0 && reverse_status.load() == 8)
+  if (room_mode == 0 && reverse_status.load() == STATUS_SOLVED)
     std::printf("  met %s", meet_node != nullptr ? "on the goal side" : "a goal root");
   std::printf("\nletters %zu\n", std::strlen(solution_text));
   release_working_areas();

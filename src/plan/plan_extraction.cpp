@@ -115,7 +115,7 @@ int32_t replay_step(int32_t s) {
   if (f == 0) return 0;
   hard_map[e] = CELL_BOX;
   cur_player = 0;
-  for (int32_t g = 1; g <= 8; g <<= 1) {
+  for (int32_t g = SIDE_UP; g <= SIDE_LEFT; g <<= 1) {
     if ((f & g) == 0) continue;
     const int32_t c = e + dir_offset_by_bit[g];
     if (hard_map[c] != 0) continue;
@@ -200,7 +200,7 @@ int32_t extract_plan() {
   for (int32_t s = length - 1; s >= 0; --s) {
     zone_fill_cleared(hard_map, fill_mark, cur_player);
     int32_t sides = 0;
-    for (int32_t g = 1; g <= 8; g <<= 1)
+    for (int32_t g = SIDE_UP; g <= SIDE_LEFT; g <<= 1)
       if (fill_mark[path_from[s] + dir_offset_by_bit[g]] != 0) sides |= g;
     path_sides[s] = static_cast<int8_t>(sides);
     replay_step(s);
