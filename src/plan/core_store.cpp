@@ -51,7 +51,8 @@ bool core_is_duplicate(const core_node& s, int32_t p, int32_t free, int32_t park
 }
 
 void core_reset() {
-  if (!core_table_clean) clear_area(core_node_table, sizeof(core_node) * CORE_TABLE_SLOTS);
+  // Fresh pages of a newly reserved arena read as zero already.
+  if (!core_table_clean && !forward_arena_clean) clear_area(core_node_table, sizeof(core_node) * CORE_TABLE_SLOTS);
   core_table_clean = true;
   bucket_clear(core_bucket_head, core_bucket_tail, CORE_BUCKETS);
 }
@@ -109,6 +110,7 @@ int32_t core_insert(int32_t moved_box, int32_t player_cell) {
 
   ++core_node_count;
   core_table_clean = false;
+  forward_arena_clean = false;
   for (int32_t i = 0; i < n; ++i) {
     node.mask[i] = cur_mask[i];
     node.cell[i] = cur_cells[i];

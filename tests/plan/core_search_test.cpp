@@ -1,6 +1,8 @@
 #include "plan/core_search.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -203,6 +205,34 @@ TEST(CoreStore, StoresEachStateOnceAndKeysIgnoreBoxOrder) {
   EXPECT_EQ(core_insert(-1, goal_zone_cells[0]), 9);
   core_node_limit = CORE_NODE_LIMIT;
   EXPECT_EQ(core_node_count, 1);
+}
+
+// Pages of the core table that are resident in memory.
+size_t resident_table_pages() {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(core_node_table) & ~(page - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(core_node_table) +
+                        sizeof(core_node) * CORE_TABLE_SLOTS;
+  std::vector<unsigned char> in_core((end - begin + page - 1) / page);
+  EXPECT_EQ(mincore(reinterpret_cast<void*>(begin), end - begin, in_core.data()), 0);
+  size_t resident = 0;
+  for (unsigned char v : in_core) resident += v & 1;
+  return resident;
+}
+
+TEST(CoreStore, ResetTouchesNoPageOfAStillZeroTableAndHandsUsedPagesBack) {
+  release_working_areas();
+  ASSERT_EQ(reserve_working_areas(), 1);
+  core_reset();
+  EXPECT_EQ(resident_table_pages(), 0u);
+  ASSERT_TRUE(prepare_core_problem(kSeventeenBoxes));
+  ASSERT_EQ(core_search(), STATUS_SOLVED);
+  EXPECT_GT(resident_table_pages(), 0u);
+  core_reset();
+  // Only the partial pages at the table's two ends are written rather than handed back.
+  EXPECT_LE(resident_table_pages(), 2u);
+  core_reset();
+  EXPECT_LE(resident_table_pages(), 2u);
 }
 
 }  // namespace

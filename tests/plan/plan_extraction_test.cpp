@@ -45,6 +45,7 @@ void build_chain(const std::vector<int32_t>& cells, const std::vector<uint8_t>& 
     parent = &node;
   }
   core_table_clean = false;
+  forward_arena_clean = false;
   core_last_slot = parent;
 }
 
@@ -76,7 +77,8 @@ TEST(PlanExtraction, PathLongerThanTheArraysLeavesNoPlan) {
 
 TEST(PlanExtraction, SecondPassFallbackEntry) {
   use_arenas();
-  // One box pulled twice: goal -> a -> b, every pull after the first from a pulled box.
+  // One box pulled twice: off its goal and parked on a, then on to b. Neither pull brings
+  // it home, so only the fallback can make an entry.
   setup_grid({"#######", "#     #", "#######"});
   box_count = 1;
   const int32_t goal = cell_at(1, 1), a = cell_at(1, 3), b = cell_at(1, 5);
@@ -99,7 +101,7 @@ TEST(PlanExtraction, SecondPassFallbackEntry) {
     phase_board[goal] = CELL_BOX;
     phase_board[b] = CELL_BOX;
     if (k.a_is_start) phase_board[a] = CELL_BOX;
-    build_chain({goal, a, b}, {BOX_FREE, BOX_PULLED_ONCE, BOX_PULLED_MORE}, cell_at(1, 2));
+    build_chain({goal, a, b}, {BOX_FREE, BOX_PARKED, BOX_PULLED_MORE}, cell_at(1, 2));
     final_match[0] = 1;
     second_pass = 1;
     plan_count = 0;
