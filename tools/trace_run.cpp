@@ -1,5 +1,6 @@
 // Developer tool: runs one level like the solver does and prints how each search ended.
-//   trace_run LEVELFILE [SECONDS]
+//   trace_run LEVELFILE [SECONDS] [a|b|both]
+// The third argument runs thread A alone, thread B alone, or both (the default).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +20,18 @@
 #include "level_file.h"
 
 int main(int argc, char** argv) {
+  int32_t threads = THREADS_BOTH;
+  if (argc > 3) {
+    if (std::strcmp(argv[3], "a") == 0) {
+      threads = THREAD_A;
+    } else if (std::strcmp(argv[3], "b") == 0) {
+      threads = THREAD_B;
+    } else if (std::strcmp(argv[3], "both") != 0) {
+      argc = 0;
+    }
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: trace_run LEVELFILE [SECONDS]\n");
+    std::fprintf(stderr, "usage: trace_run LEVELFILE [SECONDS] [a|b|both]\n");
     return 2;
   }
   if (!read_level_file(argv[1])) return 2;
@@ -31,7 +42,7 @@ int main(int argc, char** argv) {
   }
   level_status = read_level();
   const auto start = std::chrono::steady_clock::now();
-  solve();
+  solve_with(threads);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("level_status %d  boxes %d  goal_zones %d  goal_room_flag %d  room_mode %d\n",

@@ -95,7 +95,9 @@ void prepare_searches() {
   find_goal_zones();
 }
 
-int32_t solve() {
+int32_t solve() { return solve_with(THREADS_BOTH); }
+
+int32_t solve_with(int32_t threads) {
   stop_flag = STOP_NONE;
   node_count = 0;
   if (level_status != STATUS_OK) {
@@ -108,11 +110,13 @@ int32_t solve() {
 
   prepare_searches();
 
-  // A status of 1 is stored before each thread starts, so the poll cannot end early.
-  forward_status = STATUS_OK;
-  std::thread thread_a(forward_thread);
-  reverse_status = STATUS_OK;
-  std::thread thread_b(reverse_thread);
+  // A status of 1 is stored before each thread starts, so the poll cannot end early. A
+  // thread left out counts as one that ended without a solution.
+  std::thread thread_a, thread_b;
+  forward_status = (threads & THREAD_A) != 0 ? STATUS_OK : STATUS_NO_SOLUTION;
+  if ((threads & THREAD_A) != 0) thread_a = std::thread(forward_thread);
+  reverse_status = (threads & THREAD_B) != 0 ? STATUS_OK : STATUS_NO_SOLUTION;
+  if ((threads & THREAD_B) != 0) thread_b = std::thread(reverse_thread);
 
   while (threads_running()) {
     if (either_status(STATUS_SOLVED)) stop_flag = STOP_NOW;
@@ -124,8 +128,8 @@ int32_t solve() {
       std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS / POLL_SLICES));
   }
   // Both statuses are final; nothing may run on a working area once it is released.
-  thread_a.join();
-  thread_b.join();
+  if (thread_a.joinable()) thread_a.join();
+  if (thread_b.joinable()) thread_b.join();
 
   if (forward_status.load() == STATUS_SOLVED) {
     run_status = STATUS_SOLVED;  // thread A has written solution_text

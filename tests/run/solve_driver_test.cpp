@@ -99,6 +99,17 @@ TEST_F(SolveDriver, ThreadBSolutionBecomesMoveString) {
   }
 }
 
+TEST_F(SolveDriver, OneThreadAloneLeavesTheOtherUnstarted) {
+  ASSERT_EQ(load_level(MICROBAN_2), STATUS_OK);
+  EXPECT_EQ(solve_with(THREAD_B), STATUS_SOLVED);
+  EXPECT_EQ(forward_status.load(), STATUS_NO_SOLUTION);
+  EXPECT_TRUE(independent_replay(MICROBAN_2, solution_text)) << solution_text;
+  ASSERT_EQ(load_level(MICROBAN_2), STATUS_OK);
+  solve_with(THREAD_A);
+  EXPECT_EQ(reverse_status.load(), STATUS_NO_SOLUTION);
+  EXPECT_EQ(node_count, 0) << "thread B must not have searched";
+}
+
 TEST_F(SolveDriver, PlayerStartingInADeadEndIsWalkedOut) {
   // The analysis walls the corridor the player starts in and walks him out of it; thread B
   // must start where he stands then, not in the walled cell (it used to report these
