@@ -12,6 +12,7 @@
 #include "board/board_model.h"
 #include "run/solve_driver.h"
 #include "support/test_support.h"
+#include "thread_b/node_table.h"
 
 namespace {
 
