@@ -1,27 +1,17 @@
 // The program as a whole, run as a separate process in a scratch directory: which file it
 // writes, with what, and that it always exits 0.
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "run/option_walk.h"
-#include "support/test_support.h"
+#include "support/program_run.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -53,120 +43,6 @@ const char* const TWO_MOVE_LEVEL =
     "#######\n";
 
 const char* const REJECTED_LEVEL = "no board lines here\n";
-
-struct run_result {
-  bool exited = false;  // ended by itself (not by signal or timeout)
-  int exit_code = -1;
-  double seconds = 0;
-};
-
-class ProgramRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pushsolve_cli_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir_ = buf.data();
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void write_file(const std::string& name, const std::string& content) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out << content;
-  }
-
-  bool exists(const std::string& name) const {
-    struct stat st;
-    return stat(path(name).c_str(), &st) == 0;
-  }
-
-  std::string read_file(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  // Every entry of the scratch directory, subdirectories included.
-  std::set<std::string> listing() const {
-    std::set<std::string> names;
-    std::vector<std::string> todo{""};
-    while (!todo.empty()) {
-      std::string rel = todo.back();
-      todo.pop_back();
-      DIR* d = opendir((dir_ + rel).c_str());
-      if (!d) continue;
-      while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
-        names.insert(rel + "/" + n);
-        if (e->d_type == DT_DIR) todo.push_back(rel + "/" + n);
-      }
-      closedir(d);
-    }
-    return names;
-  }
-
-  // Runs the program with exactly these arguments, the scratch directory as working
-  // directory; kills it after timeout_s.
-  run_result run(const std::vector<std::string>& args, int timeout_s = 60) const {
-    return run_command(PUSHSOLVE_BINARY, args, timeout_s);
-  }
-
-  run_result run_command(const std::string& program, const std::vector<std::string>& args,
-                         int timeout_s) const {
-    run_result result;
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(program.c_str()));
-      for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    while (true) {
-      pid_t done = waitpid(pid, &status, WNOHANG);
-      if (done == pid) break;
-      double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (elapsed > timeout_s) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return result;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.exited = WIFEXITED(status);
-    result.exit_code = result.exited ? WEXITSTATUS(status) : -1;
-    return result;
-  }
-
-  // The solution file holds one line that solves the level.
-  void expect_solution(const std::string& name, const std::string& level) const {
-    ASSERT_TRUE(exists(name));
-    std::string text = read_file(name);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.back(), '\n');
-    EXPECT_EQ(text.find('\n'), text.size() - 1);
-    EXPECT_TRUE(independent_replay(level, text.substr(0, text.size() - 1))) << text;
-  }
-
-  std::string dir_;
-};
-
-void expect_clean_exit(const run_result& r) {
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.exit_code, 0);
-}
 
 TEST(TimeOption, ParsesLikeADecimalPrefix) {
   struct { const char* text; int32_t seconds; } cases[] = {
@@ -361,6 +237,126 @@ TEST_F(ProgramRun, LongNamesAreUsedWholeNeverCut) {
   const std::string long_time = "7" + std::string(4999, '0');
   expect_clean_exit(run({"-in", path(rel), "-out", "sol.txt", "-time", long_time}));
   expect_solution("sol.txt", SOLVABLE_LEVEL);
+}
+
+TEST_F(ProgramRun, HelpAndVersionGoToStandardOutput) {
+  const std::string usage = "Usage: pushsolve -in LEVELFILE -out SOLUTIONFILE [-time SECONDS]\n";
+  const std::string version = std::string("pushsolve ") + PUSHSOLVE_VERSION + "\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--help"}, usage},
+      {{"-h"}, usage},
+      {{"-in", "level.txt", "-h"}, usage},  // no solution file named: nothing to solve
+      {{"--version"}, version},
+      {{"--version", "-tme", "3"}, version},
+  };
+  write_file("level.txt", SOLVABLE_LEVEL);
+  for (auto& [args, expected] : cases) {
+    SCOPED_TRACE(args[0]);
+    const run_result r = run(args);
+    expect_clean_exit(r);
+    EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(listing(), std::set<std::string>{"/level.txt"});
+  }
+  // The usage states the options and what the solution file holds.
+  const std::string help = run({"--help"}).out;
+  for (const char* word : {"-in LEVELFILE", "-out SOLUTIONFILE", "-time SECONDS", "600",
+                           "Out of memory.", "empty", "always 0"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST_F(ProgramRun, SlipsAreSaidOnStandardErrorAndTheFilesBehaveAsBefore) {
+  write_file("level.txt", SOLVABLE_LEVEL);
+  struct {
+    std::vector<std::string> args;
+    std::vector<std::string> said;  // each a line of standard error, in order
+    const char* written;            // the file written, or none
+    bool solved = true;             // it holds the solution, else nothing
+  } cases[] = {
+      {{"-in", "level.txt", "-out", "sol.txt"}, {}, "sol.txt"},
+      {{"-in", "level.txt", "-out", "sol.txt", "-time", "-5"}, {}, "sol.txt", false},
+      {{}, {"-in LEVELFILE and -out SOLUTIONFILE are needed"}, nullptr},
+      {{"--in", "level.txt", "-out", "sol.txt"},
+       {"unknown option '--in' (did you mean -in?)", "-in LEVELFILE is needed"}, nullptr},
+      {{"-IN", "level.txt", "-out", "sol.txt"},
+       {"unknown option '-IN' (did you mean -in?)", "-in LEVELFILE is needed"}, nullptr},
+      {{"-in", "level.txt", "-out", "sol.txt", "-tme", "10"},
+       {"unknown option '-tme' (did you mean -time?)"}, "sol.txt"},
+      {{"-in", "level.txt", "extra", "-out", "sol.txt"}, {"stray argument 'extra'"}, "sol.txt"},
+      {{"-out", "-in", "level.txt"},
+       {"'-in' after -out is taken as the solution file name"}, "-in"},
+      {{"-in", "level.txt", "-out", "sol.txt", "--help"}, {"--help is ignored"}, "sol.txt"},
+      {{"-in", "level.txt", "-out"}, {"-out at the end has no value"}, nullptr},
+      {{"-in", "missing.txt", "-out", "sol.txt"},
+       {"cannot open the level file 'missing.txt'"}, nullptr},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const run_result r = run(c.args);
+    expect_clean_exit(r);
+    EXPECT_EQ(r.out, "");
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(r.err.substr(at, end - at));
+    ASSERT_EQ(lines.size(), c.said.size()) << r.err;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].rfind("pushsolve: ", 0), 0u) << lines[i];
+      EXPECT_NE(lines[i].find(c.said[i]), std::string::npos) << lines[i];
+    }
+    std::set<std::string> expected{"/level.txt"};
+    if (c.written) {
+      expected.insert(std::string("/") + c.written);
+      if (c.solved) {
+        expect_solution(c.written, SOLVABLE_LEVEL);
+      } else {
+        EXPECT_EQ(read_file(c.written), "");
+      }
+    }
+    EXPECT_EQ(listing(), expected);
+    if (c.written) {
+      ASSERT_EQ(unlink(path(c.written).c_str()), 0);
+    }
+  }
+}
+
+TEST_F(ProgramRun, OutputNamingTheLevelFileLeavesItUntouched) {
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0700), 0);
+  write_file("level.txt", SOLVABLE_LEVEL);
+  ASSERT_EQ(link(path("level.txt").c_str(), path("hard.txt").c_str()), 0);
+  ASSERT_EQ(symlink("level.txt", path("soft.txt").c_str()), 0);
+  const std::set<std::string> before = listing();
+  for (const char* out : {"level.txt", "./level.txt", "sub/../level.txt", "hard.txt", "soft.txt"}) {
+    SCOPED_TRACE(out);
+    for (const char* time : {"5", "-1"}) {  // solved, and given up with an empty result
+      const run_result r = run({"-in", "level.txt", "-out", out, "-time", time});
+      expect_clean_exit(r);
+      EXPECT_NE(r.err.find("names the level file"), std::string::npos) << r.err;
+      EXPECT_EQ(read_file("level.txt"), SOLVABLE_LEVEL);
+      EXPECT_EQ(listing(), before);
+    }
+  }
+  // The same file reached the other way round: the level through a link.
+  const run_result r = run({"-in", "soft.txt", "-out", "level.txt"});
+  EXPECT_NE(r.err.find("names the level file"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file("level.txt"), SOLVABLE_LEVEL);
+}
+
+TEST_F(ProgramRun, ByteOrderMarkBeforeTheLevelIsSkipped) {
+  // The mark right before the first wall row, where it would hide the row.
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string lf = SOLVABLE_LEVEL + std::string(SOLVABLE_LEVEL).find('\n') + 1;
+  std::string crlf;
+  for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  for (const std::string& board : {lf, crlf}) {
+    write_file("level.txt", mark + board);
+    expect_clean_exit(run({"-in", "level.txt", "-out", "sol.txt"}));
+    expect_solution("sol.txt", SOLVABLE_LEVEL);
+    ASSERT_EQ(unlink(path("sol.txt").c_str()), 0);
+  }
+  // Only at the very start: a mark in front of a later line is a character like any other.
+  write_file("level.txt", "; title\n" + mark + lf);
+  expect_clean_exit(run({"-in", "level.txt", "-out", "sol.txt"}));
+  EXPECT_EQ(read_file("sol.txt"), "");
 }
 
 TEST_F(ProgramRun, OutOfMemoryWhenAreasCannotBeReserved) {

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// True when the two names are the same path or two paths to one file (same device and
+// inode), so writing the one would overwrite the other.
+bool names_same_file(const char* a, const char* b);
+
+// Why a solution file of this name cannot be written, as far as can be told before the
+// run, or "" when nothing stands in the way: its folder is missing, is no folder or may not
+// be written, or the name is a folder or a file that may not be written.
+std::string solution_file_problem(const char* name);
+
+// Puts the text into the file whole. A regular file (or a new one) is written as a
+// temporary file in the same folder and renamed over it, so a reader sees the old file or
+// the new one and never a part, and a failed write leaves the old file as it was. A device
+// or pipe is written directly. Returns "" or what went wrong.
+std::string write_file_whole(const char* name, const char* text);
