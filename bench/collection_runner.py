@@ -77,12 +77,58 @@ class Level:
         return "; " + self.title + "\n" + "\n".join(self.rows) + "\n"
 
 
-def split_lines(text: str) -> list[str]:
-    return re.split(r"\r\n|\r|\n", text)
+FLOOR_CHARS = " -_"
+BYTE_ORDER_MARK = "\ufeff"
+
+
+def split_lines(text: str, pairs: bool = True) -> tuple[list[str], list[str]]:
+    """The lines as the solver reads them, and the line end after each ("" for the last).
+
+    A line ends at CR, LF or VT.  CR LF counts once until the first VT; from there on
+    (throughout, with pairs=False) the two are two line ends, so the empty line between
+    them ends a board.
+    """
+    lines, ends = [], []
+    start = i = 0
+    while i < len(text):
+        ch = text[i]
+        if ch in "\r\n\v":
+            lines.append(text[start:i])
+            pairs = pairs and ch != "\v"
+            if pairs and ch == "\r" and text.startswith("\n", i + 1):
+                i += 1
+            ends.append(text[start + len(lines[-1]):i + 1])
+            start = i + 1
+        i += 1
+    lines.append(text[start:])
+    ends.append("")
+    return lines, ends
 
 
 def is_board_line(line: str) -> bool:
     return "#" in line and set(line) <= BOARD_CHARS
+
+
+def board_blocks(lines: list[str]) -> list[tuple[int, int]]:
+    """[start, end) of every maximal run of board lines."""
+    blocks: list[tuple[int, int]] = []
+    i = 0
+    while i < len(lines):
+        if is_board_line(lines[i]):
+            start = i
+            while i < len(lines) and is_board_line(lines[i]):
+                i += 1
+            blocks.append((start, i))
+        else:
+            i += 1
+    return blocks
+
+
+def solver_text(text: str) -> str:
+    """The text as the solver sees it: without a leading byte-order mark, up to the first NUL."""
+    if text.startswith(BYTE_ORDER_MARK):
+        text = text[len(BYTE_ORDER_MARK):]
+    return text.split("\0", 1)[0]
 
 
 def _name_from(line: str) -> str | None:
@@ -104,17 +150,20 @@ def split_collection(text: str) -> list[Level]:
     line right before the board, a plain line right after it that does not
     name the next board, and finally its number.
     """
-    lines = split_lines(text)
-    blocks: list[tuple[int, int]] = []
-    i = 0
-    while i < len(lines):
-        if is_board_line(lines[i]):
-            start = i
-            while i < len(lines) and is_board_line(lines[i]):
-                i += 1
-            blocks.append((start, i))
-        else:
-            i += 1
+    text = solver_text(text)
+    lines, ends = split_lines(text)
+    blocks = board_blocks(lines)
+    first_rows = None
+    if blocks:
+        # The solver reads an indented board a second time with its indentation cut, and a
+        # VT met in the first reading makes CR LF two line ends from the start of the second.
+        start, end = blocks[0]
+        rows = lines[start:end]
+        indent = min(len(row) - len(row.lstrip(FLOOR_CHARS)) for row in rows)
+        if indent and any("\v" in e for e in ends[:end + 1]):
+            again = split_lines(text, pairs=False)[0]
+            first = board_blocks(again)[0]
+            first_rows = again[first[0]:first[1]]
 
     def gap_before(k: int) -> list[str]:
         return lines[(blocks[k - 1][1] if k else 0):blocks[k][0]]
@@ -150,8 +199,14 @@ def split_collection(text: str) -> list[Level]:
                 title = _name_from(after)
         if title is None:
             title = str(k + 1)
-        levels.append(Level(k + 1, title, lines[start:end]))
+        rows = first_rows if k == 0 and first_rows is not None else lines[start:end]
+        levels.append(Level(k + 1, title, rows))
     return levels
+
+
+def read_text(path) -> str:
+    """A level or collection file with its line ends as they are (no newline translation)."""
+    return Path(path).read_bytes().decode("utf-8", errors="replace")
 
 
 def parse_level_selection(selection: str, count: int) -> list[int]:
@@ -258,7 +313,10 @@ def replay(rows: list[str], letters: str) -> Replay:
 
 def classify_output(data: bytes, rows: list[str], need_line_end: bool = True):
     """Judges a solution file's bytes: (status, detail, letters or None)."""
-    if data == b"":
+    if data in (b"", b"\n", b"\r\n"):
+        # No moves, with or without a line end: a solution only of a level solved as it stands.
+        if replay(rows, "").ok:
+            return SOLVED, "", ""
         return NO_SOLUTION, "", None
     if data.rstrip(b"\r\n") == b"Out of memory.":
         return OUT_OF_MEMORY, "", None
@@ -570,7 +628,7 @@ def write_json(path: str, results: list[Result], summary: dict, settings: dict):
 # ---------------------------------------------------------------- command line
 
 def check_solution(level_path: str, solution_path: str, selection: str | None) -> int:
-    levels = split_collection(Path(level_path).read_text(encoding="utf-8", errors="replace"))
+    levels = split_collection(read_text(level_path))
     if not levels:
         print(f"{level_path}: no level found", file=sys.stderr)
         return 2
@@ -623,8 +681,7 @@ def main(argv: list[str] | None = None) -> int:
         if not solver.is_file() or not os.access(solver, os.X_OK):
             print(f"solver not found or not executable: {solver}", file=sys.stderr)
             return 2
-        levels = split_collection(Path(args.collection).read_text(encoding="utf-8",
-                                                                  errors="replace"))
+        levels = split_collection(read_text(args.collection))
         if not levels:
             print(f"{args.collection}: no level found", file=sys.stderr)
             return 2

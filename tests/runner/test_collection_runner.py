@@ -6,6 +6,7 @@ import io
 import json
 import os
 import signal
+import subprocess
 import sys
 import tempfile
 import textwrap
@@ -32,6 +33,53 @@ MIXED_LEVEL = ["#######",
                "#.$+$-#",
                "#*_ -_#",
                "#######"]
+
+
+# One box pushed down twice; a reading that loses any row below the player fails "DD".
+COLUMN_LEVEL = ["#####",
+                "# @ #",
+                "# $ #",
+                "#   #",
+                "# . #",
+                "#####"]
+
+
+def joined(rows, end):
+    return end.join(rows) + end
+
+
+INDENTED = ["  " + row for row in COLUMN_LEVEL]
+DASHED = ["#####", "#-@_#", "#_$-#", "#- _#", "#_.-#", "#####"]
+
+# Line ends and characters: the text of a level file, the rows it is read as (None: no
+# level at all) and whether that reading is the whole level, so that the solver solves it.
+LINE_END_CASES = [
+    ("LF", joined(COLUMN_LEVEL, "\n"), COLUMN_LEVEL, True),
+    ("CR LF", joined(COLUMN_LEVEL, "\r\n"), COLUMN_LEVEL, True),
+    ("CR", joined(COLUMN_LEVEL, "\r"), COLUMN_LEVEL, True),
+    ("VT", joined(COLUMN_LEVEL, "\v"), COLUMN_LEVEL, True),
+    ("no line end at the end", "\n".join(COLUMN_LEVEL), COLUMN_LEVEL, True),
+    ("VT rows, then a CR LF paragraph",
+     "; t\r\n" + joined(COLUMN_LEVEL, "\v") + "\r\n; next\r\n", COLUMN_LEVEL, True),
+    ("after a VT, CR LF is two line ends", "; t\v" + joined(COLUMN_LEVEL, "\r\n"),
+     COLUMN_LEVEL[:1], False),
+    ("an indented board is read again, with the VT in force from the start",
+     "; t\r\n" + "\r\n".join(INDENTED[:3]) + "\v" + joined(INDENTED[3:], "\v"),
+     INDENTED[:1], False),
+    ("indented rows", joined(INDENTED, "\r\n"), INDENTED, True),
+    ("byte-order mark", "\ufeff" + joined(COLUMN_LEVEL, "\n"), COLUMN_LEVEL, True),
+    ("trailing floor", joined([row + " -_" for row in COLUMN_LEVEL], "\n"),
+     [row + " -_" for row in COLUMN_LEVEL], True),
+    ("dash and underscore floor", joined(DASHED, "\n"), DASHED, True),
+    ("a tab is no floor", joined(COLUMN_LEVEL[:3] + ["#\t  #"] + COLUMN_LEVEL[4:], "\n"),
+     COLUMN_LEVEL[:3], False),
+    ("nor is a no-break space",
+     joined(COLUMN_LEVEL[:2] + ["#\u00a0$ #"] + COLUMN_LEVEL[3:], "\n"), COLUMN_LEVEL[:2], False),
+    ("a form feed is no line end", "\f".join(COLUMN_LEVEL) + "\n", None, False),
+    ("NUL ends the text",
+     joined(COLUMN_LEVEL[:2], "\n") + "# $\0 #\n" + joined(COLUMN_LEVEL[3:], "\n"),
+     COLUMN_LEVEL[:2] + ["# $"], False),
+]
 
 
 def run_main(*args):
@@ -115,6 +163,12 @@ class SplitCollectionTest(unittest.TestCase):
                     self.assertRegex(level.title, rf" {level.number}( \(|$)")
                     cr.Board.from_rows(level.rows)
 
+    def test_line_ends_and_characters_read_as_the_solver_reads_them(self):
+        for name, text, rows, _ in LINE_END_CASES:
+            with self.subTest(name):
+                levels = cr.split_collection(text)
+                self.assertEqual(levels[0].rows if levels else None, rows)
+
     def test_level_selection(self):
         self.assertEqual(cr.parse_level_selection("1-3, 5,2", 10), [1, 2, 3, 5])
         self.assertEqual(cr.parse_level_selection("10", 10), [10])
@@ -169,12 +223,18 @@ class ReplayTest(unittest.TestCase):
             (b"R R R\n", cr.GARBAGE),
             (b"\xffRR\n", cr.GARBAGE),
             (b"RR\n", cr.REPLAY_FAILED),
-            (b"\n", cr.REPLAY_FAILED),      # an empty move string on an unsolved level
+            (b"\n", cr.NO_SOLUTION),        # no moves, like the empty file
+            (b"\r\n", cr.NO_SOLUTION),
         ]
         for data, status in cases:
             with self.subTest(data):
                 self.assertEqual(cr.classify_output(data, LINE_LEVEL)[0], status)
         self.assertEqual(cr.classify_output(b"RRR", LINE_LEVEL, need_line_end=False)[0], cr.SOLVED)
+        # On a level solved as it stands, no moves are a solution, with or without a line end.
+        for data in (b"", b"\n"):
+            with self.subTest(solved=data):
+                self.assertEqual(cr.classify_output(data, ["#####", "#@* #", "#####"]),
+                                 (cr.SOLVED, "", ""))
 
 
 FAKE_SOLVER = """\
@@ -417,6 +477,25 @@ class RealSolverTest(unittest.TestCase):
             code, out = run_main("--check-solution", tmp / "tiny.txt", solution)
             self.assertEqual(code, 1)
             self.assertIn("REPLAY FAILED", out)
+
+    def test_solver_and_check_agree_on_line_ends_and_characters(self):
+        solver = os.environ["PUSHSOLVE_BINARY"]
+        with tempfile.TemporaryDirectory() as tmp:
+            tmp = Path(tmp)
+            level, solution, pushes = tmp / "level.txt", tmp / "sol.txt", tmp / "dd.txt"
+            pushes.write_bytes(b"DD\n")
+            for name, text, _, whole in LINE_END_CASES:
+                with self.subTest(name):
+                    level.write_bytes(text.encode("utf-8"))
+                    subprocess.run([solver, "-in", level, "-out", solution, "-time", "20"],
+                                   check=True, capture_output=True)
+                    found = solution.read_bytes()
+                    self.assertEqual(found != b"", whole, found)
+                    # The check reads the file as the solver does: the solver's own solution
+                    # passes, and the two pushes pass exactly where the level was read whole.
+                    if whole:
+                        self.assertEqual(run_main("--check-solution", level, solution)[0], 0)
+                    self.assertEqual(run_main("--check-solution", level, pushes)[0] == 0, whole)
 
 
 if __name__ == "__main__":
