@@ -12,6 +12,7 @@
 
 #include "run/option_walk.h"
 #include "support/program_run.h"
+#include "support/test_levels.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -24,15 +25,7 @@
 
 namespace {
 
-const char* const SOLVABLE_LEVEL =
-    "; Microban 1\n"
-    "####\n"
-    "# .#\n"
-    "#  ###\n"
-    "#*@  #\n"
-    "#  $ #\n"
-    "#  ###\n"
-    "####\n";
+const std::string SOLVABLE_LEVEL = std::string("; Microban 1\n") + MICROBAN_1;
 
 // Two boxes off their goals: no single box move solves it, so every search has looked at
 // the clock before it can finish.
@@ -344,7 +337,7 @@ TEST_F(ProgramRun, OutputNamingTheLevelFileLeavesItUntouched) {
 TEST_F(ProgramRun, ByteOrderMarkBeforeTheLevelIsSkipped) {
   // The mark right before the first wall row, where it would hide the row.
   const std::string mark = "\xEF\xBB\xBF";
-  const std::string lf = SOLVABLE_LEVEL + std::string(SOLVABLE_LEVEL).find('\n') + 1;
+  const std::string lf = MICROBAN_1;
   std::string crlf;
   for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   for (const std::string& board : {lf, crlf}) {

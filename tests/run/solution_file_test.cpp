@@ -10,35 +10,14 @@
 #include <string>
 
 #include "support/program_run.h"
+#include "support/test_levels.h"
 
 namespace {
-
-const char* const SOLVABLE_LEVEL =
-    "####\n"
-    "# .#\n"
-    "#  ###\n"
-    "#*@  #\n"
-    "#  $ #\n"
-    "#  ###\n"
-    "####\n";
-
-// Thread B needs far longer than any test waits.
-const char* const LONG_LEVEL =
-    "  ## # ## # ##\n"
-    " ##############\n"
-    "##            ##\n"
-    "##**.**$$$*.**##\n"
-    " #  $. ..$.$  #\n"
-    " #  $.$.. .$  #\n"
-    "##**.*$$$**.**##\n"
-    "##@           ##\n"
-    " ##############\n"
-    "  ## # ## # ##\n";
 
 const std::string OLD_SOLUTION = "an old solution that must survive a failed write\n";
 
 TEST_F(ProgramRun, FailedWriteLeavesTheOldFileAndNoPartOfTheNew) {
-  write_file("level.txt", SOLVABLE_LEVEL);
+  write_file("level.txt", MICROBAN_1);
   write_file("sol.txt", OLD_SOLUTION);
   const std::set<std::string> before = listing();
   // Any byte written to a file fails: a full disk as the program meets it.
@@ -62,8 +41,8 @@ TEST_F(ProgramRun, FailedWriteLeavesTheOldFileAndNoPartOfTheNew) {
 }
 
 TEST_F(ProgramRun, UnwritablePlaceIsSaidAtTheStartAndNothingIsWritten) {
-  write_file("level.txt", SOLVABLE_LEVEL);
-  write_file("long.txt", LONG_LEVEL);
+  write_file("level.txt", MICROBAN_1);
+  write_file("long.txt", MICROBAN_IV_98);
   ASSERT_EQ(mkdir(path("adir").c_str(), 0700), 0);
   const std::set<std::string> before = listing();
   struct {
@@ -92,14 +71,14 @@ TEST_F(ProgramRun, UnwritablePlaceIsSaidAtTheStartAndNothingIsWritten) {
 }
 
 TEST_F(ProgramRun, ReplacedFileKeepsItsPermissionsAndLinksStayLinks) {
-  write_file("level.txt", SOLVABLE_LEVEL);
+  write_file("level.txt", MICROBAN_1);
   write_file("sol.txt", OLD_SOLUTION);
   ASSERT_EQ(chmod(path("sol.txt").c_str(), 0640), 0);
   ASSERT_EQ(symlink("target.txt", path("link.txt").c_str()), 0);
   write_file("target.txt", OLD_SOLUTION);
 
   expect_clean_exit(run({"-in", "level.txt", "-out", "sol.txt"}));
-  expect_solution("sol.txt", SOLVABLE_LEVEL);
+  expect_solution("sol.txt", MICROBAN_1);
   struct stat st;
   ASSERT_EQ(stat(path("sol.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -107,7 +86,7 @@ TEST_F(ProgramRun, ReplacedFileKeepsItsPermissionsAndLinksStayLinks) {
   expect_clean_exit(run({"-in", "level.txt", "-out", "link.txt"}));
   ASSERT_EQ(lstat(path("link.txt").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  expect_solution("target.txt", SOLVABLE_LEVEL);
+  expect_solution("target.txt", MICROBAN_1);
   EXPECT_EQ(listing(),
             (std::set<std::string>{"/level.txt", "/sol.txt", "/link.txt", "/target.txt"}));
 }

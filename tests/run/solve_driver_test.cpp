@@ -11,6 +11,7 @@
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "run/solve_driver.h"
+#include "support/test_levels.h"
 #include "support/test_support.h"
 #include "thread_b/node_table.h"
 
@@ -24,15 +25,6 @@ int32_t unsolved_outcome(int32_t forward, int32_t reverse) {
   return STATUS_NO_SOLUTION;
 }
 
-const char* const MICROBAN_1 =
-    "####\n"
-    "# .#\n"
-    "#  ###\n"
-    "#*@  #\n"
-    "#  $ #\n"
-    "#  ###\n"
-    "####\n";
-
 const char* const MICROBAN_2 =
     "######\n"
     "#    #\n"
@@ -41,19 +33,6 @@ const char* const MICROBAN_2 =
     "# .* #\n"
     "#    #\n"
     "######\n";
-
-// Microban IV 98: 26 boxes, far more than two seconds of work for either thread.
-const char* const MICROBAN_IV_98 =
-    "  ## # ## # ##\n"
-    " ##############\n"
-    "##            ##\n"
-    "##**.**$$$*.**##\n"
-    " #  $. ..$.$  #\n"
-    " #  $.$.. .$  #\n"
-    "##**.*$$$**.**##\n"
-    "##@           ##\n"
-    " ##############\n"
-    "  ## # ## # ##\n";
 
 class SolveDriver : public ::testing::Test {
  protected:

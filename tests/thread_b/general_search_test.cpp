@@ -16,6 +16,7 @@
 #include "board/board_model.h"
 #include "board/region_fills.h"
 #include "run/solve_driver.h"
+#include "support/test_levels.h"
 #include "support/test_support.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
@@ -64,15 +65,6 @@ void use_grid_as_work_board(const std::vector<std::string>& rows) {
     if (board[c] == CELL_BOX) box_list[reverse_box_count++] = c;
   }
 }
-
-const char* const MICROBAN_1 =
-    "####\n"
-    "# .#\n"
-    "#  ###\n"
-    "#*@  #\n"
-    "#  $ #\n"
-    "#  ###\n"
-    "####\n";
 
 const char* const ONE_PUSH_LEVEL =
     "#######\n"
