@@ -18,7 +18,7 @@
 #include "plan/plan_extraction.h"
 #include "plan/plan_search.h"
 #include "run/solve_driver.h"
-#include "plan_fixtures.h"
+#include "support/thread_a_support.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "plan_fixtures.h"
+#include "support/thread_a_support.h"
 
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
