@@ -23,3 +23,8 @@ int cell_at(int row, int column);
 // the reverse arena's size, made once per test program (its pages stay untouched until
 // written). Thread B's tables can then be reset and used as in a run.
 void use_test_reverse_arena();
+
+// The same for forward_arena and its pool pointers: a private anonymous mapping of the
+// forward arena's size, made once per test program, so thread A's tables can be reset and
+// used as in a run. forward_arena_clean is left false: earlier tests may have written.
+void use_test_forward_arena();
