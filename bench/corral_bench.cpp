@@ -1,4 +1,4 @@
-// Corral tests per second of thread A's corral test (Part 5.3), per instance, on the pushes
+// Corral tests per second of thread A's corral test, per instance, on the pushes
 // of fixed positions: the start of a level and the positions of a fixed walk of single
 // pushes from it. Each pass over a level's pushes starts from an empty table, as a target
 // search pass does; verdicts found within the pass are reused. "fencing" runs only the

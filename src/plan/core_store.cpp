@@ -5,6 +5,7 @@
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "plan/core_search.h"
+#include "plan/corral_instances.h"
 
 core_node* core_bucket_head[CORE_BUCKETS];
 core_node* core_bucket_tail[CORE_BUCKETS];
@@ -110,6 +111,8 @@ int32_t core_insert(int32_t moved_box, int32_t player_cell) {
 
   ++core_node_count;
   core_table_clean = false;
+  // The evaluation's corral table lies inside the core table's slots.
+  ev_corral_clean = false;
   forward_arena_clean = false;
   for (int32_t i = 0; i < n; ++i) {
     node.mask[i] = cur_mask[i];

@@ -10,7 +10,7 @@
 #include "plan/corral_record.h"
 #include "plan/stage_tables.h"
 
-// The four instances of thread A's corral test (Part 5.3). The search itself is written
+// The four instances of thread A's corral test. The search itself is written
 // once (corral_test.h); each descriptor below says where an instance's table lies, which
 // board, boxes and dead-cell table it reads, its limits and its rules, and names the
 // globals that hold its state.

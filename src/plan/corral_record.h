@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// One slot of a corral table of thread A (Part 5.3): a state of a corral search, that is the
+// One slot of a corral table of thread A: a state of a corral search, that is the
 // fencing boxes of an unreachable region and the player's zone on a board that holds only
 // them. An entry whose generation is not the current one and whose verdict is 0 is stale
 // and counts as empty; entries with a verdict stay valid until their table is reset.

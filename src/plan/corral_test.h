@@ -3,7 +3,7 @@
 
 #include "plan/corral_instances.h"
 
-// Thread A's corral test (Part 5.3), one search for its four instances (corral_instances.h).
+// Thread A's corral test, one search for its four instances (corral_instances.h).
 // After a push fences floor off from the player, a small best-first push search on the
 // fencing boxes alone, the other boxes taken off, decides whether they can ever be brought
 // to a state where every box that still fences stands on a goal. Verdicts are cached in the
@@ -29,7 +29,7 @@ extern template struct corral_test<ev_corral>;
 extern template struct corral_test<bd_corral>;
 extern template struct corral_test<side_corral>;
 
-// The entry points of the four callers (Parts 5.2, 5.8, 5.5, 4.7).
+// The entry points of the four callers.
 inline int32_t ts_corral_check(int32_t cell, int32_t zone, const int32_t* reach) {
   return corral_test<ts_corral>::check(cell, zone, reach);
 }

@@ -4,7 +4,7 @@
 #include "board/board_model.h"
 
 // The target search's copies of the current problem, written by phase 1 before every stage
-// (Part 4.3) and changed by the target search while it pushes (Part 5.1). The corral test's
+// and changed by the target search while it pushes. The corral test's
 // target-search instance reads them; the other stage tables arrive with the target search.
 extern int32_t target_board[MAX_CELLS];         // 8 wall, 2 box, 0 free
 extern int32_t target_box_cells[MAX_BOXES];

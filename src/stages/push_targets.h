@@ -3,7 +3,7 @@
 
 #include "board/board_model.h"
 
-// Guarded push targets and the split test (Part 5.8), for the evaluation search. They work
+// Guarded push targets and the split test, for the evaluation search. They work
 // on the core search's working state (hard_map, cur_cells).
 
 // Side bits already seen for the pushed box on each cell; cleared by every call below.
