@@ -4,8 +4,10 @@
 //   search_signature [LEVELDIR]
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "analysis/box_path_writer.h"
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
@@ -16,7 +18,9 @@
 #include "plan/core_store.h"
 #include "plan/plan_extraction.h"
 #include "plan/plan_search.h"
+#include "plan/step_log.h"
 #include "run/solve_driver.h"
+#include "stages/phase_one.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
@@ -107,6 +111,27 @@ void core_search_signature(const char* name) {
               status, core_node_count, path_length, plan_kind, plan_count);
 }
 
+// Thread A's phase 1 alone: its stages, the box moves they commit and its result.
+void phase_one_signature(const char* name) {
+  prepare_searches();
+  reset_writer();
+  stop_flag = STOP_NONE;
+  set_deadline_in_ms(3600 * 1000);
+  clear_area(forward_arena, FORWARD_ARENA_BYTES);
+  forward_arena_clean = true;
+  const int32_t status = phase_one();
+  mix(status);
+  mix(stage_count);
+  mix(step_log_count);
+  for (int32_t i = 0; i < step_log_count && i < STEP_LOG_SLOTS; ++i) {
+    mix(step_log_from[i]);
+    mix(step_log_to[i]);
+    mix(step_log_player[i]);
+  }
+  std::printf("%-26s %-14s status %2d  stages %3d  box moves %4d\n", name, "phase 1", status,
+              stage_count, step_log_count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +155,8 @@ int main(int argc, char** argv) {
     }
     if (reverse_box_count_fits()) thread_b_signature(name);
     core_search_signature(name);
+    // Phase 1 on this level runs every restart of a stage to its node limit: a minute.
+    if (std::strcmp(name, "sokoban_jr2_010.txt") != 0) phase_one_signature(name);
   }
   std::printf("signature %016llx\n", static_cast<unsigned long long>(checksum));
   release_working_areas();

@@ -11,7 +11,9 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
+#include "plan/step_log.h"
 #include "run/solve_driver.h"
+#include "stages/phase_one.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
@@ -55,6 +57,12 @@ int main(int argc, char** argv) {
   if (room_mode == 1) std::printf("  room chain %d", chain_len);
   if (room_mode == 0 && reverse_status.load() == STATUS_SOLVED)
     std::printf("  met %s", meet_node != nullptr ? "on the goal side" : "a goal root");
+  std::printf("\nthread A: stages %d  committed box moves %d", stage_count, step_log_count);
+  if (stage_count > 0) {
+    std::printf("\n  target-search nodes per stage (result):");
+    for (int32_t s = 0; s < stage_count && s < STAGE_RECORDS; ++s)
+      std::printf(" %d(%d)", stage_nodes[s], stage_result[s]);
+  }
   std::printf("\nletters %zu\n", std::strlen(solution_text));
   release_working_areas();
   return 0;

@@ -65,7 +65,9 @@ void write_solution_file(const char* name, const char* text) {
 
 }  // namespace
 
-int32_t run_program(int argc, char** argv) {
+int32_t run_program(int argc, char** argv) { return run_program_with(argc, argv, THREADS_BOTH); }
+
+int32_t run_program_with(int argc, char** argv, int32_t threads) {
   const argument_check check = check_arguments(argc, argv);
   if (check.request == argument_request::help) {
     std::fputs(usage_text(), stdout);
@@ -104,7 +106,7 @@ int32_t run_program(int argc, char** argv) {
     return 0;
   }
   level_status = read_level();
-  solve();
+  solve_with(threads);
   release_working_areas();
 
   std::string text;

@@ -11,7 +11,12 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
+#include "plan/core_store.h"
+#include "plan/side_search_state.h"
+#include "plan/step_log.h"
 #include "run/replay_check.h"
+#include "stages/phase_one.h"
+#include "stages/target_search.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
@@ -154,8 +159,23 @@ void forward_thread() {
     return;
   }
   if (!forward_arena_clean && forward_arena) clear_area(forward_arena, FORWARD_ARENA_BYTES);
-  // The searches below write into the arena from here on.
-  forward_arena_clean = false;
+  forward_arena_clean = true;
+  forward_proved_dead = 0;
+  side_search_state = SIDE_SEARCH_OFF;
+  step_log_count = 0;
+  core_node_count = 0;
+  target_node_count = 0;
+  const int32_t r = phase_one();
+  if (r == STATUS_SOLVED) {
+    forward_status = STATUS_SOLVED;
+    return;
+  }
+  if (r == STATUS_GAVE_UP) {
+    forward_status = stop_flag.load() != STOP_NONE ? STATUS_STOPPED : STATUS_GAVE_UP;
+    return;
+  }
+  // Phase 1 ended without a solution; the side search and phase 2 that follow it are not
+  // built yet.
   forward_status = STATUS_NO_SOLUTION;
 }
 

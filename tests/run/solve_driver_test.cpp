@@ -44,11 +44,12 @@ class SolveDriver : public ::testing::Test {
     time_limit = 60;
   }
 
-  // Loads the level (it must be accepted), solves it and returns the wall time taken.
-  double solve_level(const std::string& text) {
+  // Loads the level (it must be accepted), solves it with the given threads and returns
+  // the wall time taken.
+  double solve_level(const std::string& text, int32_t threads = THREADS_BOTH) {
     EXPECT_EQ(load_level(text), STATUS_OK) << text;
     auto start = std::chrono::steady_clock::now();
-    solve();
+    solve_with(threads);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 };
@@ -72,7 +73,7 @@ TEST_F(SolveDriver, ThreadBSolutionBecomesMoveString) {
   };
   for (auto& level : levels) {
     ASSERT_FALSE(level.empty());
-    solve_level(level);
+    solve_level(level, THREAD_B);
     EXPECT_EQ(run_status, STATUS_SOLVED) << level;
     EXPECT_EQ(stop_flag.load(), STOP_NONE);
     EXPECT_TRUE(independent_replay(level, solution_text)) << level << solution_text;
@@ -101,7 +102,7 @@ TEST_F(SolveDriver, PlayerStartingInADeadEndIsWalkedOut) {
       "##  ######\n## #######\n#  ### ###\n#     . @#\n##########\n",
   };
   for (auto& level : levels) {
-    solve_level(level);
+    solve_level(level, THREAD_B);
     EXPECT_EQ(reverse_status.load(), STATUS_SOLVED) << level;
     EXPECT_EQ(run_status, STATUS_SOLVED) << level;
     EXPECT_TRUE(independent_replay(level, solution_text)) << level << solution_text;
@@ -114,7 +115,7 @@ TEST_F(SolveDriver, BoxStopsOnAGoalAtACorridorMouth) {
   const std::string level =
       "##########\n#### ##  #\n####  #  #\n###.$ ## #\n###   #  #\n"
       "###$ ### #\n### $### #\n###. ##  #\n#@$..    #\n##########\n";
-  solve_level(level);
+  solve_level(level, THREAD_B);
   EXPECT_EQ(reverse_status.load(), STATUS_SOLVED);
   EXPECT_EQ(run_status, STATUS_SOLVED);
   EXPECT_TRUE(independent_replay(level, solution_text)) << solution_text;
