@@ -61,16 +61,22 @@ template <bool Pull, bool Generator>
 int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
              int32_t* where, int32_t* entry_sides) {
   if (Generator && !Pull) push_sides_used = 0;
-  // The closures need only side bits. One cut map of the board with the box lifted tells
-  // which sides of every cell the player reaches, instead of one fill per entry.
-  const bool mapped = !Generator && player != box && board[player] == CELL_FLOOR;
-  int32_t s0;
+  // One cut map of the board with the box lifted tells, for every cell the box reaches,
+  // which of its sides the player reaches and his zone, instead of one fill per entry.
+  const bool mapped = player != box && board[player] == CELL_FLOOR;
+  int32_t s0 = 0;
   int32_t z0 = 0;
   if (mapped) {
     board[box] = CELL_FLOOR;
     cut_map_build(board, box);
     board[box] = CELL_BOX;
-    s0 = cut_map_holds(player) ? cut_map_sides(box, player) : 0;
+    if (cut_map_holds(player)) {
+      s0 = cut_map_sides(box, player);
+      if (Generator) z0 = cut_map_zone(box, player);
+    } else if (Generator) {
+      // The player's region does not touch the box: only his zone is wanted.
+      z0 = player_region(board, player, box, &s0);
+    }
   } else {
     z0 = player_region(board, player, box, &s0);
   }
@@ -108,6 +114,7 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
       int32_t z = 0;
       if (mapped) {
         reached = cut_map_sides(d, start);
+        if (Generator) z = cut_map_zone(d, start);
       } else {
         board[d] = CELL_BOX;
         z = player_region(board, start, d, &reached);

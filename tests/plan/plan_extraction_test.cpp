@@ -70,7 +70,12 @@ TEST(PlanExtraction, PathLongerThanTheArraysLeavesNoPlan) {
   cells.resize(PATH_STEPS + 1);
   classes.resize(PATH_STEPS + 1);
   build_chain(cells, classes, cell_at(1, 3));
-  for (int32_t c = 0; c < cell_count; ++c) phase_board[c] = board[c];
+  goal_cells[0] = cells[0];
+  box_start_cells[0] = cell_at(1, 3);
+  for (int32_t c = 0; c < cell_count; ++c) {
+    phase_board[c] = board[c];
+    start_cell_mask[c] = 1;
+  }
   EXPECT_EQ(extract_plan(), 1);
   EXPECT_EQ(path_length, PATH_STEPS);
 }
