@@ -25,6 +25,8 @@ corral_record* ev_corral_tails[18];
 int32_t ev_corral_top;
 corral_record* ev_corral_root;
 bool ev_corral_clean;
+int32_t ev_corral_written[EV_CORRAL_WRITTEN_SLOTS];
+int32_t ev_corral_written_count;
 
 int32_t bd_corral_board[MAX_CELLS];
 int32_t bd_corral_boxes[18];
@@ -59,6 +61,13 @@ void reset_table() {
 }  // namespace
 
 void ts_corral_reset() { reset_table<ts_corral>(); }
-void ev_corral_reset() { reset_table<ev_corral>(); }
+void ev_corral_reset() {
+  if (ev_corral_clean) {
+    corral_record* const table = ev_corral::table();
+    for (int32_t i = 0; i < ev_corral_written_count; ++i) table[ev_corral_written[i]] = {};
+  }
+  ev_corral_written_count = 0;
+  reset_table<ev_corral>();
+}
 void bd_corral_reset() { reset_table<bd_corral>(); }
 void side_corral_reset() { reset_table<side_corral>(); }

@@ -51,8 +51,12 @@ extern corral_record* ev_corral_tails[18];
 extern int32_t ev_corral_top;
 extern corral_record* ev_corral_root;
 // The table lies inside core_node_table past the evaluation search's 1,433 slots: a core
-// search that stores nodes must set this false too.
+// search that stores nodes must set this false too. While it is true the table is zero but
+// for the entries listed in ev_corral_written.
 extern bool ev_corral_clean;
+constexpr int32_t EV_CORRAL_WRITTEN_SLOTS = 4096;
+extern int32_t ev_corral_written[EV_CORRAL_WRITTEN_SLOTS];
+extern int32_t ev_corral_written_count;
 
 // Phase-2 instance (forward_pool_5) and side-search instance (forward_pool_6, six-box
 // entries): boxes bidi_box_cells on bidi_board. They never run at the same time and share
@@ -111,7 +115,7 @@ struct ts_corral {
   static constexpr int32_t& top = ts_corral_top;
   static constexpr record*& root = ts_corral_root;
   static constexpr bool& clean = ts_corral_clean;
-  static void written() { ts_corral_clean = false; }
+  static void written(record*) { ts_corral_clean = false; }
 };
 
 struct ev_corral {
@@ -146,7 +150,15 @@ struct ev_corral {
   static constexpr int32_t& top = ev_corral_top;
   static constexpr record*& root = ev_corral_root;
   static constexpr bool& clean = ev_corral_clean;
-  static void written() { ev_corral_clean = false; }
+  // An evaluation stores only a few entries but resets for every arrival: those entries
+  // are zeroed one by one rather than the whole table handed back each time.
+  static void written(record* entry) {
+    if (ev_corral_written_count < EV_CORRAL_WRITTEN_SLOTS) {
+      ev_corral_written[ev_corral_written_count++] = static_cast<int32_t>(entry - table());
+    } else {
+      ev_corral_clean = false;
+    }
+  }
 };
 
 struct bd_corral {
@@ -177,7 +189,7 @@ struct bd_corral {
   static constexpr record*& root = bd_corral_root;
   static constexpr bool& clean = bd_corral_clean;
   // The phase-2 table runs over the side-search table's place.
-  static void written() { bd_corral_clean = side_corral_clean = false; }
+  static void written(record*) { bd_corral_clean = side_corral_clean = false; }
 };
 
 struct side_corral {
@@ -207,5 +219,5 @@ struct side_corral {
   static constexpr int32_t& top = bd_corral_top;
   static constexpr record*& root = side_corral_root;
   static constexpr bool& clean = side_corral_clean;
-  static void written() { bd_corral_clean = side_corral_clean = false; }
+  static void written(record*) { bd_corral_clean = side_corral_clean = false; }
 };

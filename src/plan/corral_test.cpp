@@ -140,7 +140,7 @@ int32_t corral_test<I>::store(int32_t zone) {
   if (I::search_nodes >= I::SEARCH_LIMIT || I::fill >= I::FILL_LIMIT) return 0;
   ++I::search_nodes;
   ++I::fill;
-  I::written();
+  I::written(entry);
   forward_arena_clean = false;
   for (int32_t j = 0; j < inside_count; ++j) entry->box_cell[j] = static_cast<int16_t>(inside[j]);
   entry->player_zone = static_cast<int16_t>(z);

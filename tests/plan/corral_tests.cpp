@@ -159,7 +159,10 @@ TEST_F(CorralTest, VerdictsAreFoundCachedAndReused) {
       const int32_t cell = cell_at(c.row, c.column);
       EXPECT_EQ(check<I>(cell, zone), pick<I>(c.verdict));
       EXPECT_EQ(I::generation, pick<I>(c.generation));
-      EXPECT_EQ(I::clean, pick<I>(c.generation) == 0);  // a root alone writes nothing
+      // A root alone writes nothing (the evaluation instance lists what it writes).
+      const bool written =
+          !I::clean || (std::is_same_v<I, ev_corral> && ev_corral_written_count > 0);
+      EXPECT_EQ(written, pick<I>(c.generation) != 0);
       // Asked again: the root's verdict answers, and no generation is used up for it.
       typename I::record* const root = I::root;
       EXPECT_EQ(check<I>(cell, zone), pick<I>(c.verdict));
@@ -368,6 +371,31 @@ TEST_F(CorralTest, ResetHandsTheTableBackOnlyWhenWritten) {
   ts_corral_reset();
   EXPECT_EQ(root->player_zone, 77);
   root->player_zone = 0;
+  // The evaluation instance zeroes the entries it wrote, entry by entry, and nothing else.
+  ev_corral_reset();
+  EXPECT_EQ(check<ev_corral>(cell_at(3, 3), zone), 1);
+  corral_record* const ev_root = ev_corral::root;
+  ASSERT_GT(ev_corral_written_count, 0);
+  int32_t spare = 0;
+  for (bool listed = true; listed; ++spare) {
+    listed = false;
+    for (int32_t i = 0; i < ev_corral_written_count; ++i) listed |= ev_corral_written[i] == spare;
+    if (!listed) break;
+  }
+  corral_record* const untouched = ev_corral::table() + spare;
+  untouched->player_zone = 55;
+  ev_corral_reset();
+  EXPECT_EQ(ev_corral_written_count, 0);
+  EXPECT_EQ(ev_root->player_zone, 0);
+  EXPECT_EQ(ev_root->verdict, 0);
+  EXPECT_EQ(untouched->player_zone, 55);
+  untouched->player_zone = 0;
+  // A write the instance did not make (the core search's nodes lie over its table) makes
+  // the next reset clear it all.
+  untouched->player_zone = 55;
+  ev_corral_clean = false;
+  ev_corral_reset();
+  EXPECT_EQ(untouched->player_zone, 0);
   // Phase 2's table runs over the side search's place: writing either dirties both.
   bd_corral_reset();
   side_corral_reset();
