@@ -13,6 +13,7 @@
 #include "plan/plan_extraction.h"
 #include "plan/plan_search.h"
 #include "run/solve_driver.h"
+#include "stages/phase_one.h"
 
 #include "search_timing.h"
 
@@ -21,6 +22,7 @@ namespace {
 // Thread A's first plan search on the level.
 bool prepare_core_search() {
   prepare_searches();
+  start_thread_a();
   if (analyse_position(board, player_start) != 1) return false;
   prepare_plan_search();
   stop_flag = STOP_NONE;

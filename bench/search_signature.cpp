@@ -88,6 +88,7 @@ void thread_b_signature(const char* name) {
 // Thread A's core search on the level as its phase 1 would start it.
 void core_search_signature(const char* name) {
   prepare_searches();
+  start_thread_a();
   stop_flag = STOP_NONE;
   set_deadline_in_ms(3600 * 1000);
   if (analyse_position(board, player_start) != 1) {
@@ -117,8 +118,7 @@ void phase_one_signature(const char* name) {
   reset_writer();
   stop_flag = STOP_NONE;
   set_deadline_in_ms(3600 * 1000);
-  clear_area(forward_arena, FORWARD_ARENA_BYTES);
-  forward_arena_clean = true;
+  start_thread_a();
   const int32_t status = phase_one();
   mix(status);
   mix(stage_count);

@@ -16,6 +16,7 @@
 #include "plan/plan_extraction.h"
 #include "plan/plan_search.h"
 #include "run/solve_driver.h"
+#include "stages/phase_one.h"
 
 #include "level_file.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   set_deadline_in_ms(static_cast<int64_t>(seconds) * 1000);
 
   const auto start = std::chrono::steady_clock::now();
+  start_thread_a();
   prepare_plan_search();
   int32_t r = core_search();
   const int32_t first_nodes = core_node_count;

@@ -11,6 +11,8 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
+#include "plan/side_search_state.h"
+#include "plan/side_store.h"
 #include "plan/step_log.h"
 #include "run/solve_driver.h"
 #include "stages/phase_one.h"
@@ -63,6 +65,12 @@ int main(int argc, char** argv) {
     for (int32_t s = 0; s < stage_count && s < STAGE_RECORDS; ++s)
       std::printf(" %d(%d)", stage_nodes[s], stage_result[s]);
   }
+  std::printf("\nside search: state %d  nodes forward %d backward %d  turns %d",
+              side_search_state, side_fwd_stored, side_bwd_stored, side_turns_taken);
+  static const char* const meetings[] = {"no meeting", "met at a forward root of an update",
+                                         "met in a backward step", "met in a forward step"};
+  if (side_meeting >= 0 && side_meeting <= 3) std::printf("  %s", meetings[side_meeting]);
+  if (side_meeting != 0) std::printf(" (forward root after %d logged steps)", side_meeting_root);
   std::printf("\nletters %zu\n", std::strlen(solution_text));
   release_working_areas();
   return 0;

@@ -8,6 +8,7 @@
 #include "board/single_box_walks.h"
 #include "plan/core_store.h"
 #include "plan/plan_extraction.h"
+#include "plan/side_steps.h"
 
 namespace {
 
@@ -229,7 +230,8 @@ int32_t core_search() {
 
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
-    // The side search's turns come here, before every pop, once it exists and is active.
+    // The side search's turns; its solution ends this search too.
+    if (side_turns() == STATUS_SOLVED) return STATUS_SOLVED;
     core_node* node = core_pop();
     if (node == nullptr) return 0;
     unpack(*node);

@@ -12,7 +12,10 @@
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "plan/core_store.h"
+#include "plan/side_assembly.h"
 #include "plan/side_search_state.h"
+#include "plan/side_steps.h"
+#include "plan/side_store.h"
 #include "plan/step_log.h"
 #include "run/replay_check.h"
 #include "stages/phase_one.h"
@@ -158,13 +161,7 @@ void forward_thread() {
     forward_status = STATUS_NO_SOLUTION;
     return;
   }
-  if (!forward_arena_clean && forward_arena) clear_area(forward_arena, FORWARD_ARENA_BYTES);
-  forward_arena_clean = true;
-  forward_proved_dead = 0;
-  side_search_state = SIDE_SEARCH_OFF;
-  step_log_count = 0;
-  core_node_count = 0;
-  target_node_count = 0;
+  start_thread_a();
   const int32_t r = phase_one();
   if (r == STATUS_SOLVED) {
     forward_status = STATUS_SOLVED;
@@ -174,8 +171,35 @@ void forward_thread() {
     forward_status = stop_flag.load() != STOP_NONE ? STATUS_STOPPED : STATUS_GAVE_UP;
     return;
   }
-  // Phase 1 ended without a solution; the side search and phase 2 that follow it are not
-  // built yet.
+  if (forward_proved_dead == 1) {
+    forward_status = STATUS_NO_SOLUTION;
+    return;
+  }
+  // The side search, if still active, runs alone: two backward steps to each forward one.
+  if (side_search_state == SIDE_SEARCH_ACTIVE) {
+    int32_t s = 1;
+    while (s == 1) {
+      if (search_must_stop()) {
+        s = STATUS_GAVE_UP;
+        break;
+      }
+      ++side_turns_taken;
+      s = side_step_backward();
+      if (s == 1) s = side_step_backward();
+      if (s == 1) s = side_step_forward();
+    }
+    if (s == STATUS_SOLVED) {
+      assemble_solution();
+      side_search_state = SIDE_SEARCH_SOLVED;
+      forward_status = STATUS_SOLVED;
+      return;
+    }
+    if (s == STATUS_GAVE_UP) {
+      forward_status = stop_flag.load() != STOP_NONE ? STATUS_STOPPED : STATUS_GAVE_UP;
+      return;
+    }
+  }
+  // Phase 2, the last bidirectional search, is not built yet.
   forward_status = STATUS_NO_SOLUTION;
 }
 

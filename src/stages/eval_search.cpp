@@ -11,6 +11,7 @@
 #include "plan/core_store.h"
 #include "plan/corral_instances.h"
 #include "plan/one_axis_push_map.h"
+#include "plan/side_steps.h"
 #include "stages/push_targets.h"
 
 namespace {
@@ -158,7 +159,7 @@ int32_t run_eval_search() {
 
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
-    // The side search's turns come here, before every pop, once it exists and is active.
+    if (side_turns() == STATUS_SOLVED) return STATUS_SOLVED;
     core_node* node = core_pop();
     if (node == nullptr) return 0;
     for (int32_t i = 0; i < n; ++i) {

@@ -2,11 +2,14 @@
 
 #include "analysis/position_analysis.h"
 #include "base/status_codes.h"
+#include "base/working_areas.h"
 #include "board/region_fills.h"
+#include "plan/core_store.h"
 #include "plan/core_search.h"
 #include "plan/plan_extraction.h"
 #include "plan/plan_search.h"
 #include "plan/side_search_state.h"
+#include "plan/side_store.h"
 #include "plan/stage_tables.h"
 #include "plan/step_log.h"
 #include "stages/stage_targets.h"
@@ -70,6 +73,19 @@ void classify_goal_entries() {
 
 }  // namespace
 
+void start_thread_a() {
+  if (!forward_arena_clean && forward_arena != nullptr)
+    clear_area(forward_arena, FORWARD_ARENA_BYTES);
+  forward_arena_clean = true;
+  forward_proved_dead = 0;
+  side_search_state = SIDE_SEARCH_OFF;
+  side_setup_offered = false;
+  bidi_node_count = 0;
+  step_log_count = 0;
+  core_node_count = 0;
+  target_node_count = 0;
+}
+
 void write_stage_tables() {
   const int32_t n = box_count;
   for (int32_t c = 0; c < cell_count; ++c) {
@@ -110,13 +126,14 @@ int32_t phase_one() {
     if (a == 0) forward_proved_dead = 1;
     return a;
   }
-  // The side search is set up here once it exists.
+  side_setup();
   int32_t r = plan_search(0, 0);
   if (r == 0) return 0;
   if (r != STATUS_SOLVED) return r;
   for (;;) {
     if (box_count == 0) return STATUS_SOLVED;
-    // With more than 4 boxes the side search is brought up to date here once it exists.
+    // The committed stages become forward roots of the side search.
+    if (box_count > 4 && side_setup() == STATUS_SOLVED) return STATUS_SOLVED;
     write_stage_tables();
     eval_count = 0;
     eval_count_single = 0;

@@ -11,6 +11,10 @@ extern int32_t stage_count;
 extern int32_t stage_nodes[STAGE_RECORDS];
 extern int32_t stage_result[STAGE_RECORDS];
 
+// Thread A's fresh start: its working area cleared, its searches' counts and the side
+// search's state zeroed.
+void start_thread_a();
+
 // Thread A's first phase: the level analysed, a plan from the core search, then stage
 // after stage of the target search until no box is left. 8 solved, 0 the first core
 // search found nothing or the start is dead, else the failing search's result.

@@ -9,6 +9,7 @@
 #include "plan/corral_test.h"
 #include "plan/plan_search.h"
 #include "plan/side_search_state.h"
+#include "plan/side_steps.h"
 #include "plan/stage_tables.h"
 #include "stages/eval_search.h"
 #include "stages/stage_targets.h"
@@ -144,7 +145,9 @@ int32_t evaluate_arrival(int32_t from_cell, int32_t target_cell) {
       prune_target_queue();
     }
   }
-  // The side search gets two more turns here once it exists and is active.
+  if (side_search_state == SIDE_SEARCH_ACTIVE) {
+    if (side_turns() == STATUS_SOLVED || side_turns() == STATUS_SOLVED) return 1;
+  }
   if (target_mode == TARGETS_PLAN) {
     if (++eval_count > EVAL_BUDGET_PLAN) return STATUS_NO_SOLUTION;
   } else {

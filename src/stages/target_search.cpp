@@ -6,6 +6,7 @@
 #include "base/status_codes.h"
 #include "plan/corral_instances.h"
 #include "plan/side_search_state.h"
+#include "plan/side_steps.h"
 #include "plan/stage_tables.h"
 #include "plan/step_log.h"
 #include "stages/stage_targets.h"
@@ -173,7 +174,7 @@ int32_t target_search_pass() {
     if (target_board[c] == CELL_BOX) target_board[c] = CELL_FLOOR;
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
-    // The side search's turns come here, before every pop, once it exists and is active.
+    if (side_turns() == STATUS_SOLVED) return STATUS_SOLVED;
     if (target_node_count >= TARGET_NODE_LIMIT) return 2;
     box_move_node* node = target_queue_head;
     if (node == nullptr) return 0;

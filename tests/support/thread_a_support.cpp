@@ -7,12 +7,14 @@
 #include "board/board_model.h"
 #include "plan/plan_search.h"
 #include "run/solve_driver.h"
+#include "stages/phase_one.h"
 #include "support/test_support.h"
 
 bool prepare_core_problem(const std::string& text) {
   if (arenas_ready != 1 && reserve_working_areas() != 1) return false;
   if (load_level(text) != STATUS_OK) return false;
   prepare_searches();
+  start_thread_a();
   if (analyse_position(board, player_start) != 1) return false;
   prepare_plan_search();
   stop_flag = STOP_NONE;

@@ -1,0 +1,172 @@
+#include "plan/side_steps.h"
+
+#include "analysis/position_analysis.h"
+#include "base/bucket_queue.h"
+#include "board/matching_test.h"
+#include "board/region_fills.h"
+#include "board/single_box_walks.h"
+#include "plan/bidi_state.h"
+#include "plan/corral_test.h"
+#include "plan/side_assembly.h"
+#include "plan/side_search_state.h"
+#include "plan/side_store.h"
+
+namespace {
+
+int32_t side_rows[MAX_BOXES * MATCH_COLUMNS];
+int32_t side_rows_saved[MAX_BOXES * MATCH_COLUMNS];
+int32_t reach[MAX_CELLS];
+int32_t move_mark[MAX_CELLS];
+int32_t seen[MAX_CELLS];
+int32_t list_cell[WALK_ENTRIES];
+int32_t list_zone[WALK_ENTRIES];
+int32_t list_sides[WALK_ENTRIES];
+
+constexpr int32_t FORWARD_MIN_WAITING = 12288;
+constexpr int32_t FORWARD_WINDOW = 8192;
+constexpr int32_t FORWARD_WINDOW_OFF = 2048;
+
+void spread(int32_t* rows, int32_t i, uint64_t mask) {
+  const int32_t n = bidi_box_count;
+  int32_t* row = rows + i * MATCH_COLUMNS;
+  for (int32_t j = 0; j < n; ++j) row[j] = static_cast<int32_t>((mask >> (n - 1 - j)) & 1u);
+}
+
+void restore_row(int32_t i) {
+  for (int32_t j = 0; j < bidi_box_count; ++j)
+    side_rows[i * MATCH_COLUMNS + j] = side_rows_saved[i * MATCH_COLUMNS + j];
+}
+
+int32_t sides_in(const int32_t* mark, int32_t cell) {
+  int32_t sides = 0;
+  for (int32_t b = SIDE_UP; b <= SIDE_LEFT; b <<= 1)
+    if (mark[cell + dir_offset_by_bit[b]] != 0) sides |= b;
+  return sides;
+}
+
+// Every cell box i reaches by macro pulls (Pull) or pushes, each stored as a successor
+// of side_current; 1, or the first insert's answer other than 1.
+template <bool Pull>
+int32_t expand_box(int32_t i) {
+  const int32_t n = bidi_box_count;
+  const int32_t x = bidi_box_cells[i];
+  const int32_t s0 = sides_in(reach, x);
+  if (s0 == 0) return 1;
+  const uint64_t* masks = Pull ? pull_cell_mask : push_cell_mask;
+  for (int32_t c = 0; c < cell_count; ++c) seen[c] = 0;
+  seen[x] = s0;
+  list_cell[0] = x;
+  list_sides[0] = s0;
+  int32_t count = 1;
+  bidi_board[x] = CELL_FLOOR;
+  for (int32_t e = 0; e < count; ++e) {
+    const int32_t y = list_cell[e];
+    for (int32_t b = SIDE_UP; b <= SIDE_LEFT; b <<= 1) {
+      if ((list_sides[e] & b) == 0) continue;
+      const int32_t f = dir_offset_by_bit[b];
+      // A pull draws the box onto the player's cell, who steps back; a push moves it away.
+      const int32_t t = Pull ? y + f : y - f;
+      const int32_t player = Pull ? y + 2 * f : y;
+      if (bidi_board[t] != 0 || masks[t] == 0 || (seen[t] & b) != 0) continue;
+      if (Pull && bidi_board[player] != 0) continue;
+      bidi_board[t] = CELL_BOX;
+      bidi_box_cells[i] = t;
+      const int32_t z = zone_fill_cleared(bidi_board, move_mark, player);
+      const int32_t sides = sides_in(move_mark, t);
+      seen[t] |= sides;
+      bool keep = Pull || freeze_test(bidi_board, t) != 1;
+      if (keep && masks[t] != masks[y]) {
+        spread(side_rows, i, masks[t]);
+        keep = match_test(side_rows, n, 0) != 0;
+      }
+      if (keep && !Pull) keep = side_corral_check(t, z) != 1;
+      if (keep) {
+        list_cell[count] = t;
+        list_zone[count] = z;
+        list_sides[count] = sides;
+        ++count;
+      }
+      bidi_board[t] = CELL_FLOOR;
+    }
+  }
+  for (int32_t e = count - 1; e >= 1; --e) {
+    const int32_t t = list_cell[e];
+    if (bidi_dead_map[t] == 2) continue;
+    bidi_box_cells[i] = t;
+    bidi_board[t] = CELL_BOX;
+    const int32_t r = side_insert(i, list_zone[e], Pull ? SIDE_BACKWARD : SIDE_FORWARD);
+    bidi_board[t] = CELL_FLOOR;
+    if (r != 1) return r;
+  }
+  bidi_board[x] = CELL_BOX;
+  bidi_box_cells[i] = x;
+  return 1;
+}
+
+template <bool Backward>
+int32_t side_step() {
+  side_node** heads = Backward ? side_bwd_head : side_fwd_head;
+  side_node** tails = Backward ? side_bwd_tail : side_fwd_tail;
+  int32_t& top = Backward ? bwd_top_bucket : fwd_top_bucket;
+  side_node* node = bucket_pop(heads, tails, top);
+  if (node == nullptr) return 0;
+  side_current = node;
+  if (Backward) {
+    --bwd_queued;
+    side_threshold = static_cast<int32_t>(fwd_queued * bwd_threshold_factor);
+  } else {
+    --fwd_queued;
+    side_threshold = static_cast<int32_t>(bwd_queued * fwd_threshold_factor);
+  }
+  const int32_t n = bidi_box_count;
+  int32_t* own = Backward ? bwd_cell_count : fwd_cell_count;
+  const uint64_t* masks = Backward ? pull_cell_mask : push_cell_mask;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t c = node->box_cell[i];
+    bidi_box_cells[i] = c;
+    --own[c];
+    bidi_board[c] = CELL_BOX;
+    spread(side_rows, i, masks[c]);
+    spread(side_rows_saved, i, masks[c]);
+  }
+  zone_fill_cleared(bidi_board, reach, node->player);
+  int32_t r = 1;
+  for (int32_t i = 0; i < n && r == 1; ++i) {
+    if (i == node->moved_box) continue;
+    r = expand_box<Backward>(i);
+    if (r == 1) restore_row(i);
+  }
+  // Between steps the board holds walls only; on a meeting bidi_box_cells keeps the
+  // position that met.
+  for (int32_t i = 0; i < n; ++i) bidi_board[node->box_cell[i]] = CELL_FLOOR;
+  return r;
+}
+
+}  // namespace
+
+int32_t side_step_backward() { return side_step<true>(); }
+
+int32_t side_step_forward() {
+  if (bwd_queued < FORWARD_MIN_WAITING || bwd_queued % FORWARD_WINDOW < FORWARD_WINDOW_OFF)
+    return 1;
+  return side_step<false>();
+}
+
+int32_t side_turns() {
+  if (side_search_state != SIDE_SEARCH_ACTIVE) return 1;
+  for (int32_t turn = 0; turn < side_search_turns; ++turn) {
+    ++side_turns_taken;
+    int32_t r = side_step_backward();
+    if (r == 1) r = side_step_forward();
+    if (r == 1) continue;
+    if (r == 8) {
+      assemble_solution();
+      side_search_state = SIDE_SEARCH_SOLVED;
+      box_count = 0;
+    } else if (r == 9) {
+      side_search_state = SIDE_SEARCH_FULL;
+    }
+    return r;
+  }
+  return 1;
+}
