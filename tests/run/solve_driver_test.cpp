@@ -129,6 +129,8 @@ TEST_F(SolveDriver, TooManyBoxesForThreadB) {
   level += "# " + std::string(27, '.') + " #\n";
   level += std::string(31, '#') + "\n";
   level[33] = '@';
+  // Thread A alone decides: within the limit, solved or not (slow sanitizer builds may not).
+  time_limit = 10;
   double seconds = solve_level(level);
   EXPECT_EQ(reverse_status.load(), STATUS_TOO_MANY_BOXES);
   if (forward_status.load() == STATUS_SOLVED) {
@@ -138,7 +140,7 @@ TEST_F(SolveDriver, TooManyBoxesForThreadB) {
     // Thread B's status takes no part in the decision.
     EXPECT_EQ(run_status, unsolved_outcome(forward_status.load(), STATUS_NO_SOLUTION));
   }
-  EXPECT_LT(seconds, 30.0);
+  EXPECT_LT(seconds, 15.0);
 }
 
 TEST_F(SolveDriver, AlreadySolvedLevelLeftToThreadB) {
