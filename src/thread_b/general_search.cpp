@@ -346,7 +346,9 @@ void append_node_step(const state_node* q, int32_t fallback) {
   int32_t from = 0;
   int32_t to = 0;
   for (int32_t c = 0; c < cell_count && (from == 0 || to == 0); ++c) {
-    if (from == 0 && running_board[c] == CELL_BOX && step_map[c] != CELL_BOX) from = c;
+    // A box that the analysis turned into a wall is still a box on running_board; it never
+    // moves, so it is never a from-cell.
+    if (from == 0 && running_board[c] == CELL_BOX && step_map[c] == CELL_FLOOR) from = c;
     if (to == 0 && step_map[c] == CELL_BOX && running_board[c] != CELL_BOX) to = c;
   }
   if (from == 0) {

@@ -110,7 +110,8 @@ int32_t write_room_tail() {
     int32_t from = 0;
     int32_t to = 0;
     for (int32_t c = 0; c < cell_count; ++c) {
-      if (running_board[c] == CELL_BOX && scratch_board[c] != CELL_BOX) from = c;
+      // Boxes that the analysis turned into walls never move.
+      if (running_board[c] == CELL_BOX && scratch_board[c] == CELL_FLOOR) from = c;
       if (scratch_board[c] == CELL_BOX && running_board[c] != CELL_BOX) to = c;
     }
     if (from == 0) {

@@ -170,6 +170,22 @@ const char* const MICROBAN_139 =
     "   #    ######\n"
     "   ######\n";
 
+// Microban 98 with a box on a goal at the mouth of a pocket: pushing it in would only bury
+// it, so the analysis makes it a wall while the level's board keeps the box.
+const char* const MICROBAN_98_WITH_A_FIXED_BOX =
+    "#####\n"
+    "#   ## ####\n"
+    "#  $ ### .#\n"
+    "# $   $  .#\n"
+    "## $#####.# ####\n"
+    "# $  # # .###  #\n"
+    "#    # # .#  @ #\n"
+    "###  # #       #\n"
+    "  #### ##     ##\n"
+    "        ##*####\n"
+    "         # #\n"
+    "         ###\n";
+
 // ---- End to end ----
 
 TEST(GoalRoomSearch, SolvesGoalRoomLevelsAndTheStepsReplay) {
@@ -178,7 +194,9 @@ TEST(GoalRoomSearch, SolvesGoalRoomLevelsAndTheStepsReplay) {
     const char* text;
   };
   const level_case levels[] = {
-      {"Microban 98", MICROBAN_98}, {"Microban 138", MICROBAN_138}, {"Microban 139", MICROBAN_139}};
+      {"Microban 98", MICROBAN_98}, {"Microban 138", MICROBAN_138}, {"Microban 139", MICROBAN_139},
+      // The fixed box is no box of the search; the step list must not take it for one.
+      {"Microban 98 with a fixed box", MICROBAN_98_WITH_A_FIXED_BOX}};
   for (const level_case& level : levels) {
     SCOPED_TRACE(level.name);
     prepare_room_search(level.text);
