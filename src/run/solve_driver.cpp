@@ -34,6 +34,10 @@ constexpr int32_t REVERSE_MAX_BOXES = 26;
 // from it after the goal-room search.
 int32_t prepared_work_board[MAX_CELLS];
 
+// The analysis of the level as the driver ran it. When it finds the level dead it stops
+// part way, and the outputs thread B would copy are partial or left from an earlier level.
+int32_t level_analysis;
+
 // Thread A rewrites the analysis outputs as soon as it runs, so thread B gets its own.
 void copy_for_reverse_thread() {
   for (int32_t c = 0; c < MAX_CELLS; ++c) {
@@ -97,7 +101,7 @@ void wall_dead_ends() {
 
 void prepare_searches() {
   wall_dead_ends();
-  analyse_position(board, player_start);  // thread A repeats it and acts on the result
+  level_analysis = analyse_position(board, player_start);  // thread A repeats it
   copy_for_reverse_thread();
   reset_writer();
   find_goal_zones();
@@ -206,6 +210,11 @@ void forward_thread() {
 void reverse_thread() {
   if (reverse_box_count > REVERSE_MAX_BOXES) {
     reverse_status = STATUS_TOO_MANY_BOXES;
+    return;
+  }
+  // The analysis proved the start dead; what it left behind is no position to search.
+  if (level_analysis == 0) {
+    reverse_status = STATUS_UNSOLVABLE;
     return;
   }
   clear_reverse_arena();

@@ -121,6 +121,26 @@ TEST_F(SolveDriver, BoxStopsOnAGoalAtACorridorMouth) {
   EXPECT_TRUE(independent_replay(level, solution_text)) << solution_text;
 }
 
+TEST_F(SolveDriver, ThreadBLeavesADeadStartAlone) {
+  // No box can reach the goal, so the analysis proves the start dead and stops part way:
+  // what it leaves for thread B is no position to search (thread B used to crash on it or
+  // give moves that did not replay).
+  const std::string level =
+      "#####\n"
+      "#   #\n"
+      "# $@#\n"
+      "##  #\n"
+      "# ###\n"
+      "#.# #\n"
+      "#   #\n"
+      "#  ##\n"
+      "#####\n";
+  ASSERT_EQ(load_level(level), STATUS_OK);
+  EXPECT_EQ(solve_with(THREAD_B), STATUS_UNSOLVABLE);
+  EXPECT_EQ(reverse_status.load(), STATUS_UNSOLVABLE);
+  EXPECT_EQ(node_count, 0);
+}
+
 TEST_F(SolveDriver, TooManyBoxesForThreadB) {
   // 27 boxes, each one push above its goal.
   std::string level = std::string(31, '#') + "\n";
