@@ -14,8 +14,7 @@ int load_level(const std::string& text) {
   return level_status;
 }
 
-bool independent_replay(const std::string& level, const std::string& moves) {
-  // Take the first block of lines that look like board rows.
+std::vector<std::string> board_lines(const std::string& level) {
   std::vector<std::string> rows;
   std::istringstream in(level);
   std::string line;
@@ -29,6 +28,11 @@ bool independent_replay(const std::string& level, const std::string& moves) {
       break;
     }
   }
+  return rows;
+}
+
+bool independent_replay(const std::string& level, const std::string& moves) {
+  std::vector<std::string> rows = board_lines(level);
   if (rows.empty()) return false;
   size_t width = 0;
   for (auto& r : rows) width = std::max(width, r.size());

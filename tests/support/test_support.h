@@ -4,11 +4,15 @@
 // Copies text into level_text and runs the level reader; returns its status.
 int load_level(const std::string& text);
 
+#include <vector>
+
+// The first block of board lines of an XSB text (lines holding a wall and only board
+// characters, a CR before the line end dropped), read apart from the solver's reader.
+std::vector<std::string> board_lines(const std::string& level);
+
 // A replay written apart from the solver's own: parses the XSB text itself and plays the
 // moves. True when every box ends on a goal.
 bool independent_replay(const std::string& level, const std::string& moves);
-
-#include <vector>
 
 // Lays the rows out as the grid without the level reader's checks: sets board_rows,
 // board_width, cell_count, the direction tables, level_cells, board (CELL_WALL, CELL_BOX,
