@@ -33,7 +33,7 @@ namespace {
 
 // Nearly every level here ends in milliseconds; the limit bounds the few slow ones and a
 // search that hangs.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef PUSHSOLVE_SANITIZED
 constexpr int64_t DEFAULT_LEVELS = 60;
 constexpr int32_t RUN_SECONDS = 10;
 #else

@@ -15,6 +15,12 @@
 
 namespace {
 
+#ifdef PUSHSOLVE_SANITIZED
+constexpr uint64_t CHECKED_SEEDS = 60;
+#else
+constexpr uint64_t CHECKED_SEEDS = 300;
+#endif
+
 int32_t push_count(const std::string& moves) {
   return static_cast<int32_t>(
       std::count_if(moves.begin(), moves.end(), [](char m) { return m >= 'A' && m <= 'Z'; }));
@@ -86,7 +92,7 @@ std::string transformed(const std::string& level, bool transpose) {
 
 TEST(ReferenceSearch, GeneratedLevelsAgreeWithTheirMirrorImagesAndReplay) {
   int32_t solvable = 0;
-  for (uint64_t seed = 1; seed <= 300; ++seed) {
+  for (uint64_t seed = 1; seed <= CHECKED_SEEDS; ++seed) {
     const generated_level g = generate_level(seed);
     const reference_answer a = reference_search(g.text, reference_detail::solution);
     if (!a.read) continue;
@@ -105,7 +111,8 @@ TEST(ReferenceSearch, GeneratedLevelsAgreeWithTheirMirrorImagesAndReplay) {
       EXPECT_EQ(b.pushes, a.pushes) << "seed " << seed << how;
     }
   }
-  EXPECT_GT(solvable, 100);  // the mix must not drift to nearly all unsolvable
+  // The mix must not drift to nearly all unsolvable.
+  EXPECT_GT(solvable, static_cast<int32_t>(CHECKED_SEEDS / 3));
 }
 
 TEST(ReferenceSearch, ListsEverySolvedStatesRegion) {
