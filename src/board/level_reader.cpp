@@ -147,7 +147,7 @@ int32_t read_level() {
   const int32_t ring[8] = {-w, 1 - w, 1, w + 1, w, w - 1, -1, -w - 1};
   std::copy(std::begin(ring), std::end(ring), neighbour8_offset);
 
-  const int32_t frozen_result = fix_frozen_boxes();
+  int32_t frozen_result = fix_frozen_boxes();
 
   // Boxes are passable here; boxes frozen into walls are walls.
   int32_t walls[MAX_CELLS];
@@ -157,6 +157,9 @@ int32_t read_level() {
 
   for (int32_t cell = 0; cell < cell_count; ++cell) {
     if (walls[cell] == CELL_FLOOR && !reached[cell]) {
+      // The player never comes near a box out here, so off a goal it is lost. The box stage
+      // found it movable before a box frozen on its goal walled its area off.
+      if (level_cells[cell] == CELL_BOX) frozen_result = STATUS_UNSOLVABLE;
       level_cells[cell] = CELL_OUTSIDE;
       board[cell] = CELL_WALL;
     }

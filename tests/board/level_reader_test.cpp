@@ -138,6 +138,10 @@ TEST(ReadLevel, StatusTable) {
        STATUS_UNSOLVABLE},
       {"goal no box can reach",
        join({"#######", "#@ $  #", "###.# #", "#######"}), STATUS_UNSOLVABLE},
+      // The box below the player must stay on its goal, since no box can be pushed back
+      // onto it; it then shuts the player in, away from the box on the bottom row.
+      {"box walled off by a box fixed on its goal",
+       join({"   ###", "   #*#", "   #@#", "####*#", "#.$  #", "######"}), STATUS_UNSOLVABLE},
       {"65 movable boxes", big_room(' ', true), STATUS_TOO_MANY_BOXES},
       {"65 boxes, one frozen off a goal", big_room('$', false) , STATUS_BAD_LAYOUT},
       // Rows separated by vertical tabs: CR LF is two line ends, so the level ends there

@@ -324,11 +324,22 @@ TEST_F(Oracle, LevelsThatOnceFailed) {
        "#   #\n"
        "#  ##\n"
        "#####\n"},
+      {"seed 5160",
+       "The box below the player had to stay on its goal, and walled him in; the reader "
+       "still accepted the level and dropped the box on the bottom row as floor out of "
+       "reach. The analysis then found every box on a goal, thread A reported an empty "
+       "solution, and the driver's replay, which no longer saw that box, passed it.",
+       "     ###\n"
+       "     #*#\n"
+       "     #@#\n"
+       "  ####*#\n"
+       "  #.$  #\n"
+       "  ######\n"},
   };
   tally t;
   for (const fixture& f : fixtures)
     check_level(std::string(f.found) + ": " + f.fault, f.level, false, t);
-  EXPECT_EQ(t.checked, static_cast<int64_t>(std::size(fixtures)));
+  EXPECT_EQ(t.checked + t.reader_unsolvable, static_cast<int64_t>(std::size(fixtures)));
   EXPECT_EQ(t.faults, 0);
 }
 
