@@ -3,9 +3,9 @@
 //
 // PUSHSOLVE_ORACLE_LEVELS=N checks N accepted levels instead of the default few hundred;
 // PUSHSOLVE_ORACLE_SEED=S starts at seed S (one seed, one level: S with N=1 repeats a
-// failure); PUSHSOLVE_ORACLE_SECONDS=T gives each run T seconds. PUSHSOLVE_ORACLE_THREAD_A=1
-// also demands that thread A alone solve every solvable level; without it thread A is held
-// to soundness only.
+// failure); PUSHSOLVE_ORACLE_SECONDS=T gives each run T seconds. Thread A alone must solve
+// every solvable level too; PUSHSOLVE_ORACLE_THREAD_A=0 holds it to soundness only, for a
+// time when a change leaves it knowingly short.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -278,7 +278,7 @@ class Oracle : public ::testing::Test {
 TEST_F(Oracle, GeneratedLevelsAgreeWithTheExhaustiveSearch) {
   const int64_t levels = env_number("PUSHSOLVE_ORACLE_LEVELS", DEFAULT_LEVELS);
   const uint64_t first_seed = static_cast<uint64_t>(env_number("PUSHSOLVE_ORACLE_SEED", 1));
-  const bool thread_a_complete = env_number("PUSHSOLVE_ORACLE_THREAD_A", 0) != 0;
+  const bool thread_a_complete = env_number("PUSHSOLVE_ORACLE_THREAD_A", 1) != 0;
   tally t;
   // Most seeds give an accepted level; the bound only keeps a broken generator from looping.
   for (uint64_t seed = first_seed; t.checked < levels && t.seeds < 100 * levels; ++seed) {
@@ -338,7 +338,7 @@ TEST_F(Oracle, LevelsThatOnceFailed) {
   };
   tally t;
   for (const fixture& f : fixtures)
-    check_level(std::string(f.found) + ": " + f.fault, f.level, false, t);
+    check_level(std::string(f.found) + ": " + f.fault, f.level, true, t);
   EXPECT_EQ(t.checked + t.reader_unsolvable, static_cast<int64_t>(std::size(fixtures)));
   EXPECT_EQ(t.faults, 0);
 }
