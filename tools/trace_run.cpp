@@ -16,6 +16,7 @@
 #include "plan/step_log.h"
 #include "run/solve_driver.h"
 #include "stages/phase_one.h"
+#include "stages/phase_two_store.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
                                          "met in a backward step", "met in a forward step"};
   if (side_meeting >= 0 && side_meeting <= 3) std::printf("  %s", meetings[side_meeting]);
   if (side_meeting != 0) std::printf(" (forward root after %d logged steps)", side_meeting_root);
+  std::printf("\nphase 2: nodes forward %d backward %d", phase_two_fwd_stored,
+              phase_two_bwd_stored);
+  if (phase_two_meeting_root >= 0)
+    std::printf("  met from the forward root after %d logged steps", phase_two_meeting_root);
   std::printf("\nletters %zu\n", std::strlen(solution_text));
   release_working_areas();
   return 0;

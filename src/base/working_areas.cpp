@@ -97,3 +97,9 @@ void clear_area(unsigned char* start, size_t bytes) {
     std::memset(reinterpret_cast<unsigned char*>(inner_begin), 0, inner_end - inner_begin);
   }
 }
+
+void clear_forward_arena() {
+  if (!forward_arena_clean && forward_arena != nullptr)
+    clear_area(forward_arena, FORWARD_ARENA_BYTES);
+  forward_arena_clean = true;
+}

@@ -44,3 +44,6 @@ extern bool forward_arena_clean;
 
 // Hands the pages of [start, start + bytes) back, so they read as zero again.
 void clear_area(unsigned char* start, size_t bytes);
+
+// All of forward_arena handed back, unless it is known to be zero still.
+void clear_forward_arena();

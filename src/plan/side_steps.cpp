@@ -7,6 +7,7 @@
 #include "board/single_box_walks.h"
 #include "plan/bidi_state.h"
 #include "plan/corral_test.h"
+#include "plan/macro_walk.h"
 #include "plan/side_assembly.h"
 #include "plan/side_search_state.h"
 #include "plan/side_store.h"
@@ -16,11 +17,6 @@ namespace {
 int32_t side_rows[MAX_BOXES * MATCH_COLUMNS];
 int32_t side_rows_saved[MAX_BOXES * MATCH_COLUMNS];
 int32_t reach[MAX_CELLS];
-int32_t move_mark[MAX_CELLS];
-int32_t seen[MAX_CELLS];
-int32_t list_cell[WALK_ENTRIES];
-int32_t list_zone[WALK_ENTRIES];
-int32_t list_sides[WALK_ENTRIES];
 
 constexpr int32_t FORWARD_MIN_WAITING = 12288;
 constexpr int32_t FORWARD_WINDOW = 8192;
@@ -37,70 +33,26 @@ void restore_row(int32_t i) {
     side_rows[i * MATCH_COLUMNS + j] = side_rows_saved[i * MATCH_COLUMNS + j];
 }
 
-int32_t sides_in(const int32_t* mark, int32_t cell) {
-  int32_t sides = 0;
-  for (int32_t b = SIDE_UP; b <= SIDE_LEFT; b <<= 1)
-    if (mark[cell + dir_offset_by_bit[b]] != 0) sides |= b;
-  return sides;
-}
-
 // Every cell box i reaches by macro pulls (Pull) or pushes, each stored as a successor
-// of side_current; 1, or the first insert's answer other than 1.
+// of side_current; 1, or the first insert's answer other than 1. A pulled box is judged by
+// the matching of the boxes to the start cells, a pushed one also by freezing and corrals.
 template <bool Pull>
 int32_t expand_box(int32_t i) {
   const int32_t n = bidi_box_count;
-  const int32_t x = bidi_box_cells[i];
-  const int32_t s0 = sides_in(reach, x);
-  if (s0 == 0) return 1;
   const uint64_t* masks = Pull ? pull_cell_mask : push_cell_mask;
-  for (int32_t c = 0; c < cell_count; ++c) seen[c] = 0;
-  seen[x] = s0;
-  list_cell[0] = x;
-  list_sides[0] = s0;
-  int32_t count = 1;
-  bidi_board[x] = CELL_FLOOR;
-  for (int32_t e = 0; e < count; ++e) {
-    const int32_t y = list_cell[e];
-    for (int32_t b = SIDE_UP; b <= SIDE_LEFT; b <<= 1) {
-      if ((list_sides[e] & b) == 0) continue;
-      const int32_t f = dir_offset_by_bit[b];
-      // A pull draws the box onto the player's cell, who steps back; a push moves it away.
-      const int32_t t = Pull ? y + f : y - f;
-      const int32_t player = Pull ? y + 2 * f : y;
-      if (bidi_board[t] != 0 || masks[t] == 0 || (seen[t] & b) != 0) continue;
-      if (Pull && bidi_board[player] != 0) continue;
-      bidi_board[t] = CELL_BOX;
-      bidi_box_cells[i] = t;
-      const int32_t z = zone_fill_cleared(bidi_board, move_mark, player);
-      const int32_t sides = sides_in(move_mark, t);
-      seen[t] |= sides;
-      bool keep = Pull || freeze_test(bidi_board, t) != 1;
-      if (keep && masks[t] != masks[y]) {
-        spread(side_rows, i, masks[t]);
-        keep = match_test(side_rows, n, 0) != 0;
-      }
-      if (keep && !Pull) keep = side_corral_check(t, z) != 1;
-      if (keep) {
-        list_cell[count] = t;
-        list_zone[count] = z;
-        list_sides[count] = sides;
-        ++count;
-      }
-      bidi_board[t] = CELL_FLOOR;
+  auto keep = [&](int32_t t, int32_t z, int32_t y) {
+    bool kept = Pull || freeze_test(bidi_board, t) != 1;
+    if (kept && masks[t] != masks[y]) {
+      spread(side_rows, i, masks[t]);
+      kept = match_test(side_rows, n, 0) != 0;
     }
-  }
-  for (int32_t e = count - 1; e >= 1; --e) {
-    const int32_t t = list_cell[e];
-    if (bidi_dead_map[t] == 2) continue;
-    bidi_box_cells[i] = t;
-    bidi_board[t] = CELL_BOX;
-    const int32_t r = side_insert(i, list_zone[e], Pull ? SIDE_BACKWARD : SIDE_FORWARD);
-    bidi_board[t] = CELL_FLOOR;
-    if (r != 1) return r;
-  }
-  bidi_board[x] = CELL_BOX;
-  bidi_box_cells[i] = x;
-  return 1;
+    if (kept && !Pull) kept = side_corral_check(t, z) != 1;
+    return kept;
+  };
+  auto store = [](int32_t box, int32_t zone) {
+    return side_insert(box, zone, Pull ? SIDE_BACKWARD : SIDE_FORWARD);
+  };
+  return macro_walk_box<Pull>(reach, i, masks, bidi_dead_map, keep, store);
 }
 
 template <bool Backward>

@@ -4,6 +4,7 @@
 #include "base/bucket_queue.h"
 #include "board/region_fills.h"
 #include "plan/bidi_state.h"
+#include "plan/bidi_table.h"
 #include "plan/corral_instances.h"
 #include "plan/side_assembly.h"
 #include "plan/side_search_state.h"
@@ -43,13 +44,6 @@ namespace {
 
 int32_t zone_mark[MAX_CELLS];
 
-bool same_boxes(const side_node& s, int32_t player) {
-  if (s.player != player) return false;
-  for (int32_t i = 0; i < bidi_box_count; ++i)
-    if (bidi_board[s.box_cell[i]] != CELL_BOX) return false;
-  return true;
-}
-
 void empty_table() {
   if (!side_table_clean && !forward_arena_clean)
     clear_area(forward_pool_4, sizeof(side_node) * static_cast<size_t>(SIDE_TABLE_SLOTS));
@@ -65,16 +59,6 @@ void empty_table() {
   side_threshold = 0;
   side_synced_steps = step_log_count;
   side_current = nullptr;
-}
-
-void move_box(int32_t from, int32_t to) {
-  for (int32_t i = 0; i < bidi_box_count; ++i) {
-    if (bidi_box_cells[i] != from) continue;
-    bidi_box_cells[i] = to;
-    bidi_board[from] = CELL_FLOOR;
-    bidi_board[to] = CELL_BOX;
-    return;
-  }
 }
 
 int32_t first_setup() {
@@ -107,12 +91,7 @@ int32_t first_setup() {
     bidi_board[goal_cells[i]] = CELL_BOX;
   }
   // One backward root per player zone of the goal configuration, however small.
-  for (int32_t c = 0; c < cell_count; ++c) zone_mark[c] = 0;
-  for (int32_t c = 0; c < cell_count; ++c) {
-    if (bidi_board[c] != CELL_FLOOR || zone_mark[c] != 0) continue;
-    zone_fill(bidi_board, zone_mark, c);
-    side_insert(-1, c, SIDE_BACKWARD);
-  }
+  for_each_goal_zone(zone_mark, [](int32_t c) { side_insert(-1, c, SIDE_BACKWARD); });
   for (int32_t i = 0; i < n; ++i) bidi_board[goal_cells[i]] = CELL_FLOOR;
 
   side_search_state = SIDE_SEARCH_ACTIVE;
@@ -138,7 +117,7 @@ int32_t update_from_step_log() {
   const int32_t logged = step_log_count < STEP_LOG_SLOTS ? step_log_count : STEP_LOG_SLOTS;
   int32_t r = 1;
   for (int32_t k = side_synced_steps; k < logged && r == 1; ++k) {
-    move_box(step_log_from[k], step_log_to[k]);
+    bidi_move_box(step_log_from[k], step_log_to[k]);
     // A position past the last tag a root can carry is followed but not made a root.
     if (k + 1 > SIDE_LAST_ROOT_TAG) continue;
     const int32_t zone = zone_fill_cleared(bidi_board, zone_mark, step_log_player[k]);
@@ -165,43 +144,19 @@ int32_t update_from_step_log() {
 
 int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag) {
   const int32_t n = bidi_box_count;
-  const uint32_t b = static_cast<uint32_t>(player);
-  uint32_t sum = b, product = b, x = b;
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t c = static_cast<uint32_t>(bidi_box_cells[i]);
-    sum += c;
-    product *= c;
-    x ^= c;
-  }
-  side_node* const table = side_table();
-  uint32_t slot = (sum + product + x) % static_cast<uint32_t>(SIDE_TABLE_SLOTS);
-  while (table[slot].player != 0) {
-    side_node& s = table[slot];
-    side_last_slot = &s;
-    if (same_boxes(s, player)) {
-      if (s.side == tag) return 1;
-      if (tag != SIDE_BACKWARD && s.side != SIDE_BACKWARD) return 1;
-      if (side_current != nullptr) {
-        bidi_meet_box = moved_box;
-        return 8;
-      }
-      // A root placed on a stored node of the other side; only the start root stays
-      // apart from a backward root equal to it.
-      if (s.side != SIDE_START) {
-        s.side = static_cast<uint8_t>(tag);
-        return 8;
-      }
-    }
-    slot += SIDE_PROBE_STEP;
-    if (slot >= static_cast<uint32_t>(SIDE_TABLE_SLOTS)) slot -= SIDE_TABLE_SLOTS;
-  }
+  int32_t answer = 1;
+  side_node* const slot =
+      bidi_find<side_node, &side_node::player, &side_node::side, SIDE_START, SIDE_BACKWARD>(
+          side_table(), SIDE_TABLE_SLOTS, player, tag, moved_box, side_current,
+          side_last_slot, bidi_meet_box, &answer);
+  if (slot == nullptr) return answer;
   if (bidi_node_count >= SIDE_NODE_LIMIT) return 9;
   ++bidi_node_count;
   side_table_clean = false;
   // The phase-2 corral table runs over the table's tail.
   bd_corral_clean = false;
   forward_arena_clean = false;
-  side_node& node = table[slot];
+  side_node& node = *slot;
   side_last_slot = &node;
   node.player = static_cast<int16_t>(player);
   node.moved_box = static_cast<int8_t>(moved_box);

@@ -10,7 +10,6 @@
 constexpr int32_t SIDE_BOXES = 20;
 constexpr int32_t SIDE_TABLE_SLOTS = 24878263;  // prime
 constexpr int32_t SIDE_NODE_LIMIT = 20897740;   // about 84 % of the slots
-constexpr int32_t SIDE_PROBE_STEP = 491;
 constexpr int32_t SIDE_BUCKETS = SIDE_BOXES + 1;
 
 // The side tag of a node: every backward node, every forward node made by an expansion;

@@ -19,6 +19,7 @@
 #include "plan/step_log.h"
 #include "run/replay_check.h"
 #include "stages/phase_one.h"
+#include "stages/phase_two_search.h"
 #include "stages/target_search.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
@@ -203,8 +204,12 @@ void forward_thread() {
       return;
     }
   }
-  // Phase 2, the last bidirectional search, is not built yet.
-  forward_status = STATUS_NO_SOLUTION;
+  const int32_t r2 = phase_two();
+  if (r2 == STATUS_GAVE_UP) {
+    forward_status = stop_flag.load() != STOP_NONE ? STATUS_STOPPED : STATUS_GAVE_UP;
+    return;
+  }
+  forward_status = r2;
 }
 
 void reverse_thread() {

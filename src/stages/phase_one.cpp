@@ -74,9 +74,7 @@ void classify_goal_entries() {
 }  // namespace
 
 void start_thread_a() {
-  if (!forward_arena_clean && forward_arena != nullptr)
-    clear_area(forward_arena, FORWARD_ARENA_BYTES);
-  forward_arena_clean = true;
+  clear_forward_arena();
   forward_proved_dead = 0;
   side_search_state = SIDE_SEARCH_OFF;
   side_setup_offered = false;

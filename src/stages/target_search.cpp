@@ -20,10 +20,9 @@ box_move_node* target_probe;
 int32_t target_match[MAX_BOXES * MATCH_COLUMNS];
 int32_t target_match_saved[MAX_BOXES * MATCH_COLUMNS];
 
-namespace {
-
-// True while the table's bytes are known to be all zero.
 bool target_table_clean;
+
+namespace {
 
 // Index of the pruned restart's keep-list threshold: fewer boxes in the level keep fewer.
 int32_t restart_threshold() { return box_count_read <= 20 ? 1100 : 1500; }

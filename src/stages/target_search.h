@@ -19,6 +19,8 @@ inline box_move_node* target_table() {
 }
 
 extern int32_t target_node_count;
+// True while the table's bytes are known to be all zero; phase 2's table runs over it.
+extern bool target_table_clean;
 extern box_move_node* target_queue_head;
 extern box_move_node* target_queue_tail;
 extern box_move_node* target_current;

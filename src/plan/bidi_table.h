@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+
+#include "plan/bidi_state.h"
+
+// The hash table that both sides of a bidirectional search over whole box moves share:
+// the side search's and the last search's tables differ in node type and size only.
+// Node names its player zone and side-tag fields through Zone and Tag.
+
+constexpr uint32_t BIDI_PROBE_STEP = 491;
+
+// Key of the state in bidi_box_cells with the player's zone.
+inline uint32_t bidi_key(int32_t zone, uint32_t slots) {
+  const uint32_t b = static_cast<uint32_t>(zone);
+  uint32_t sum = b, product = b, x = b;
+  for (int32_t i = 0; i < bidi_box_count; ++i) {
+    const uint32_t c = static_cast<uint32_t>(bidi_box_cells[i]);
+    sum += c;
+    product *= c;
+    x ^= c;
+  }
+  return (sum + product + x) % slots;
+}
+
+// Looks for the state of bidi_box_cells (standing on bidi_board) with the zone, stored
+// with the given tag, expanding current. Returns the empty slot it may take, or null with
+// *answer 1 (a duplicate of the same side) or 8 (the two sides met: meet_box names the
+// moved box). last follows every probed slot. While roots are placed (current null) a
+// root on a stored node of the other side relabels it and answers 8; only the start root
+// stays apart from a backward root equal to it.
+template <class Node, auto Zone, auto Tag, uint8_t Start, uint8_t Backward>
+Node* bidi_find(Node* table, uint32_t slots, int32_t zone, int32_t tag, int32_t moved_box,
+                const Node* current, Node*& last, int32_t& meet_box, int32_t* answer) {
+  uint32_t slot = bidi_key(zone, slots);
+  const int32_t n = bidi_box_count;
+  while (table[slot].*Zone != 0) {
+    Node& s = table[slot];
+    last = &s;
+    bool same = s.*Zone == zone;
+    for (int32_t i = 0; i < n && same; ++i) same = bidi_board[s.box_cell[i]] == CELL_BOX;
+    if (same) {
+      const int32_t t = s.*Tag;
+      if (t == tag || (tag != Backward && t != Backward)) {
+        *answer = 1;
+        return nullptr;
+      }
+      if (current != nullptr) {
+        meet_box = moved_box;
+        *answer = 8;
+        return nullptr;
+      }
+      if (t != Start) {
+        s.*Tag = static_cast<uint8_t>(tag);
+        *answer = 8;
+        return nullptr;
+      }
+    }
+    slot += BIDI_PROBE_STEP;
+    if (slot >= slots) slot -= slots;
+  }
+  return &table[slot];
+}

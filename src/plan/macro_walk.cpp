@@ -1,0 +1,3 @@
+#include "plan/macro_walk.h"
+
+macro_walk_scratch macro_walk;
