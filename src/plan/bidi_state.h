@@ -13,19 +13,29 @@ extern uint64_t push_cell_mask[MAX_CELLS];   // copy of goal_mask: 0 where a pus
 // Moves the box standing on from to to, in bidi_board and bidi_box_cells.
 void bidi_move_box(int32_t from, int32_t to);
 
-// With the goal configuration on bidi_board: calls root(cell) once per player zone, cell
-// being the zone's smallest cell, however small the zone. mark is cleared first.
+// Puts the goal configuration on bidi_board in place of the boxes of bidi_box_cells, calls
+// root(cell) once per player zone, cell being the zone's smallest cell however small the
+// zone, and leaves the board with walls only. mark is cleared first.
 template <class Root>
-void for_each_goal_zone(int32_t* mark, Root root);
+void insert_goal_roots(int32_t* mark, Root root);
 
 #include "board/region_fills.h"
 
+#include "analysis/position_analysis.h"
+
 template <class Root>
-void for_each_goal_zone(int32_t* mark, Root root) {
+void insert_goal_roots(int32_t* mark, Root root) {
+  const int32_t n = bidi_box_count;
+  for (int32_t i = 0; i < n; ++i) bidi_board[bidi_box_cells[i]] = CELL_FLOOR;
+  for (int32_t i = 0; i < n; ++i) {
+    bidi_box_cells[i] = goal_cells[i];
+    bidi_board[goal_cells[i]] = CELL_BOX;
+  }
   for (int32_t c = 0; c < cell_count; ++c) mark[c] = 0;
   for (int32_t c = 0; c < cell_count; ++c) {
     if (bidi_board[c] != CELL_FLOOR || mark[c] != 0) continue;
     zone_fill(bidi_board, mark, c);
     root(c);
   }
+  for (int32_t i = 0; i < n; ++i) bidi_board[goal_cells[i]] = CELL_FLOOR;
 }

@@ -65,19 +65,14 @@ int32_t first_setup() {
   const int32_t n = box_count;
   rank_cell_count = 0;
   int32_t open_cells = 0;
+  copy_analysis_for_bidi();
   for (int32_t c = 0; c < cell_count; ++c) {
-    pull_cell_mask[c] = start_cell_mask[c];
-    push_cell_mask[c] = goal_mask[c];
-    bidi_dead_map[c] = dead_map[c];
-    bidi_board[c] = phase_board[c];
-    bd_corral_board[c] = phase_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
     if (goal_mask[c] != 0 && dead_map[c] != 2) {
       ++rank_cell_count;
       if (dead_map[c] == 0 || goal_map[c] == 0) ++open_cells;
     }
   }
-  bidi_box_count = n;
-  for (int32_t i = 0; i < n; ++i) bidi_box_cells[i] = side_fwd_boxes[i] = box_start_cells[i];
+  for (int32_t i = 0; i < n; ++i) side_fwd_boxes[i] = box_start_cells[i];
   const double ranked = rank_cell_count > 0 ? rank_cell_count : 1;
   fwd_threshold_factor = n * 5.0 / ranked;
   bwd_threshold_factor = n * 0.8 / ranked;
@@ -85,14 +80,8 @@ int32_t first_setup() {
   empty_table();
 
   side_insert(-1, player_start_zone, step_log_count);
-  for (int32_t i = 0; i < n; ++i) bidi_board[box_start_cells[i]] = CELL_FLOOR;
-  for (int32_t i = 0; i < n; ++i) {
-    bidi_box_cells[i] = goal_cells[i];
-    bidi_board[goal_cells[i]] = CELL_BOX;
-  }
   // One backward root per player zone of the goal configuration, however small.
-  for_each_goal_zone(zone_mark, [](int32_t c) { side_insert(-1, c, SIDE_BACKWARD); });
-  for (int32_t i = 0; i < n; ++i) bidi_board[goal_cells[i]] = CELL_FLOOR;
+  insert_goal_roots(zone_mark, [](int32_t c) { side_insert(-1, c, SIDE_BACKWARD); });
 
   side_search_state = SIDE_SEARCH_ACTIVE;
   side_search_turns = 1;
@@ -141,6 +130,18 @@ int32_t update_from_step_log() {
 }
 
 }  // namespace
+
+void copy_analysis_for_bidi() {
+  for (int32_t c = 0; c < cell_count; ++c) {
+    pull_cell_mask[c] = start_cell_mask[c];
+    push_cell_mask[c] = goal_mask[c];
+    bidi_dead_map[c] = dead_map[c];
+    bidi_board[c] = phase_board[c];
+    bd_corral_board[c] = phase_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
+  }
+  bidi_box_count = box_count;
+  for (int32_t i = 0; i < box_count; ++i) bidi_box_cells[i] = box_start_cells[i];
+}
 
 int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag) {
   const int32_t n = bidi_box_count;

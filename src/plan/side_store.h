@@ -63,6 +63,10 @@ extern int32_t side_turns_taken;
 extern int32_t side_meeting;
 extern int32_t side_meeting_root;
 
+// The current problem's analysis copied for a bidirectional search: its masks, dead map,
+// board with the boxes, the corral test's walls, and the boxes.
+void copy_analysis_for_bidi();
+
 // Stores bidi_box_cells (standing on bidi_board) with the player's zone and side tag.
 // 1 stored or duplicate, 8 the two sides met, 9 node limit.
 int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag);

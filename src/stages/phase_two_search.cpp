@@ -74,29 +74,16 @@ void place_phase_two_roots() {
     const int32_t zone = zone_fill_cleared(bidi_board, zone_mark, step_log_player[k]);
     bidi_insert(-1, zone, k + 1);
   }
-  for (int32_t i = 0; i < n; ++i) bidi_board[bidi_box_cells[i]] = CELL_FLOOR;
-  for (int32_t i = 0; i < n; ++i) {
-    bidi_box_cells[i] = goal_cells[i];
-    bidi_board[goal_cells[i]] = CELL_BOX;
-  }
   // One backward root per player zone of the goal configuration, however small.
-  for_each_goal_zone(zone_mark, [](int32_t c) { bidi_insert(-1, c, SIDE_BACKWARD); });
-  for (int32_t i = 0; i < n; ++i) bidi_board[goal_cells[i]] = CELL_FLOOR;
+  insert_goal_roots(zone_mark, [](int32_t c) { bidi_insert(-1, c, SIDE_BACKWARD); });
 }
 
 void prepare_phase_two() {
   analyse_position(board, player_start);
   rank_cell_count = 0;
-  for (int32_t c = 0; c < cell_count; ++c) {
-    pull_cell_mask[c] = start_cell_mask[c];
-    push_cell_mask[c] = goal_mask[c];
-    bidi_dead_map[c] = dead_map[c];
-    bidi_board[c] = phase_board[c];
-    bd_corral_board[c] = phase_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
+  copy_analysis_for_bidi();
+  for (int32_t c = 0; c < cell_count; ++c)
     if (goal_mask[c] != 0 && dead_map[c] != 2) rank_cells[rank_cell_count++] = c;
-  }
-  bidi_box_count = box_count;
-  for (int32_t i = 0; i < box_count; ++i) bidi_box_cells[i] = box_start_cells[i];
   bd_corral_reset();
   phase_two_reset();
   compute_goal_distance_rank();
