@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/box_set_key.h"
 #include "plan/bidi_state.h"
 
 // The hash table that both sides of a bidirectional search over whole box moves share:
@@ -11,15 +12,7 @@ constexpr uint32_t BIDI_PROBE_STEP = 491;
 
 // Key of the state in bidi_box_cells with the player's zone.
 inline uint32_t bidi_key(int32_t zone, uint32_t slots) {
-  const uint32_t b = static_cast<uint32_t>(zone);
-  uint32_t sum = b, product = b, x = b;
-  for (int32_t i = 0; i < bidi_box_count; ++i) {
-    const uint32_t c = static_cast<uint32_t>(bidi_box_cells[i]);
-    sum += c;
-    product *= c;
-    x ^= c;
-  }
-  return (sum + product + x) % slots;
+  return box_set_key(bidi_box_cells, bidi_box_count, zone, slots);
 }
 
 // Looks for the state of bidi_box_cells (standing on bidi_board) with the zone, stored

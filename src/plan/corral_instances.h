@@ -161,17 +161,12 @@ struct ev_corral {
   }
 };
 
-struct bd_corral {
-  using record = corral_record;
-  static constexpr int32_t SLOTS = PHASE2_CORRAL_SLOTS;
-  static constexpr int32_t FILL_LIMIT = 1557000;
-  static constexpr int32_t SEARCH_LIMIT = 200;
+// What the phase-2 and side-search instances share: they never run at the same time and
+// read the same board and boxes into the same working state.
+struct bidi_corral_state {
   static constexpr int32_t TOO_MANY = 0;
-  static constexpr corral_stop STOP = corral_stop::past_deadline;
   static constexpr int32_t STOPPED = 1;
-  static constexpr bool MERGES = true;
-  static constexpr bool FLAGGED_PUSHES = false;
-  static record* table() { return reinterpret_cast<record*>(forward_pool_5); }
+  static constexpr int32_t SEARCH_LIMIT = 200;
   static constexpr const int32_t* source = bidi_board;
   static constexpr const uint64_t* dead_cells = push_cell_mask;
   static int32_t box_total() { return bidi_box_count; }
@@ -183,41 +178,36 @@ struct bd_corral {
   static constexpr int32_t& generation = bd_corral_generation;
   static constexpr int32_t& fill = bd_corral_fill;
   static constexpr int32_t& search_nodes = bd_corral_search_nodes;
-  static constexpr record** heads = bd_corral_heads;
-  static constexpr record** tails = bd_corral_tails;
   static constexpr int32_t& top = bd_corral_top;
-  static constexpr record*& root = bd_corral_root;
-  static constexpr bool& clean = bd_corral_clean;
-  // The phase-2 table runs over the side-search table's place.
-  static void written(record*) { bd_corral_clean = side_corral_clean = false; }
+  // The phase-2 table runs over the side-search table's place: writing either dirties both.
+  template <class Record>
+  static void written(Record*) { bd_corral_clean = side_corral_clean = false; }
 };
 
-struct side_corral {
+struct bd_corral : bidi_corral_state {
+  using record = corral_record;
+  static constexpr int32_t SLOTS = PHASE2_CORRAL_SLOTS;
+  static constexpr int32_t FILL_LIMIT = 1557000;
+  static constexpr corral_stop STOP = corral_stop::past_deadline;
+  static constexpr bool MERGES = true;
+  static constexpr bool FLAGGED_PUSHES = false;
+  static record* table() { return reinterpret_cast<record*>(forward_pool_5); }
+  static constexpr record** heads = bd_corral_heads;
+  static constexpr record** tails = bd_corral_tails;
+  static constexpr record*& root = bd_corral_root;
+  static constexpr bool& clean = bd_corral_clean;
+};
+
+struct side_corral : bidi_corral_state {
   using record = corral_record6;
   static constexpr int32_t SLOTS = SMALL_CORRAL_SLOTS;
   static constexpr int32_t FILL_LIMIT = 20000;
-  static constexpr int32_t SEARCH_LIMIT = 200;
-  static constexpr int32_t TOO_MANY = 0;
   static constexpr corral_stop STOP = corral_stop::at_deadline;
-  static constexpr int32_t STOPPED = 1;
   static constexpr bool MERGES = false;
   static constexpr bool FLAGGED_PUSHES = true;
   static record* table() { return reinterpret_cast<record*>(forward_pool_6); }
-  static constexpr const int32_t* source = bidi_board;
-  static constexpr const uint64_t* dead_cells = push_cell_mask;
-  static int32_t box_total() { return bidi_box_count; }
-  static int32_t box_cell(int32_t i) { return bidi_box_cells[i]; }
-  static constexpr int32_t* board = bd_corral_board;
-  static constexpr int32_t* boxes = bd_corral_boxes;
-  static constexpr int32_t& box_count = bd_corral_box_count;
-  static constexpr int32_t* region = nullptr;
-  static constexpr int32_t& generation = bd_corral_generation;
-  static constexpr int32_t& fill = bd_corral_fill;
-  static constexpr int32_t& search_nodes = bd_corral_search_nodes;
   static constexpr record** heads = side_corral_heads;
   static constexpr record** tails = side_corral_tails;
-  static constexpr int32_t& top = bd_corral_top;
   static constexpr record*& root = side_corral_root;
   static constexpr bool& clean = side_corral_clean;
-  static void written(record*) { bd_corral_clean = side_corral_clean = false; }
 };

@@ -2,6 +2,7 @@
 
 #include "analysis/box_path_writer.h"
 #include "analysis/position_analysis.h"
+#include "base/box_set_key.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "plan/corral_instances.h"
@@ -129,16 +130,8 @@ void spread_goal_mask(int32_t* matrix, int32_t k, uint64_t mask) {
 
 int32_t target_insert(int32_t moved_box, int32_t player_zone) {
   const int32_t n = target_box_count;
-  const uint32_t p = static_cast<uint32_t>(player_zone);
-  uint32_t sum = p, product = p, x = p;
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t c = static_cast<uint32_t>(target_box_cells[i]);
-    sum += c;
-    product *= c;
-    x ^= c;
-  }
   box_move_node* const table = target_table();
-  uint32_t slot = (sum + product + x) % static_cast<uint32_t>(TARGET_TABLE_SLOTS);
+  uint32_t slot = box_set_key(target_box_cells, n, player_zone, TARGET_TABLE_SLOTS);
   while (table[slot].player_zone != 0) {
     target_probe = &table[slot];
     if (same_state(table[slot], player_zone)) return 1;

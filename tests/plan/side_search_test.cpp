@@ -16,18 +16,11 @@
 #include "plan/side_steps.h"
 #include "plan/step_log.h"
 #include "run/replay_check.h"
+#include "support/test_levels.h"
 #include "support/test_support.h"
 #include "support/thread_a_support.h"
 
 namespace {
-
-const char* const kTwoBoxes =
-    "#########\n"
-    "#@      #\n"
-    "#  $  $ #\n"
-    "#       #\n"
-    "#.     .#\n"
-    "#########\n";
 
 // The level prepared and the side search set up on it, as phase 1 starts it.
 void set_up(const std::string& level) {
@@ -75,7 +68,7 @@ TEST(SideSearch, ProblemOfMoreThan20BoxesNeverStartsIt) {
 }
 
 TEST(SideSearch, SetUpPlacesTheStartRootAndOneBackwardRootPerGoalZone) {
-  set_up(kTwoBoxes);
+  set_up(TWO_BOXES);
   EXPECT_EQ(side_search_state, SIDE_SEARCH_ACTIVE);
   EXPECT_EQ(side_fwd_stored, 1);
   EXPECT_EQ(side_bwd_stored, 1) << "the goal configuration leaves the player one zone";
@@ -83,7 +76,7 @@ TEST(SideSearch, SetUpPlacesTheStartRootAndOneBackwardRootPerGoalZone) {
 }
 
 TEST(SideSearch, BackwardRootEqualToTheStartRootIsStoredApart) {
-  set_up(kTwoBoxes);
+  set_up(TWO_BOXES);
   side_current = nullptr;
   const int32_t zone = place_start();
   const int32_t stored = bidi_node_count;
@@ -94,7 +87,7 @@ TEST(SideSearch, BackwardRootEqualToTheStartRootIsStoredApart) {
 }
 
 TEST(SideSearch, ForwardRootOnABackwardNodeMeetsAndRelabelsIt) {
-  set_up(kTwoBoxes);
+  set_up(TWO_BOXES);
   side_current = nullptr;
   // A backward node somewhere: the first box one cell down.
   int32_t zone = place_start();
@@ -116,7 +109,7 @@ TEST(SideSearch, ForwardRootOnABackwardNodeMeetsAndRelabelsIt) {
 }
 
 TEST(SideSearch, RootsStopAtTheLastTagARootCanCarry) {
-  set_up(kTwoBoxes);
+  set_up(TWO_BOXES);
   // 253 steps rock the first box between two cells; the 254th takes it to a third.
   const int32_t a = box_start_cells[0], b = a + board_width, c = a + 2 * board_width;
   static int32_t mark[MAX_CELLS];
@@ -146,7 +139,7 @@ TEST(SideSearch, RootsStopAtTheLastTagARootCanCarry) {
 }
 
 TEST(SideSearch, ForwardStepRunsOnlyInItsWindows) {
-  set_up(kTwoBoxes);
+  set_up(TWO_BOXES);
   ASSERT_EQ(fwd_queued, 1);
   struct Case {
     int32_t waiting;
@@ -175,7 +168,7 @@ TEST(SideSearch, ForwardStepRunsOnlyInItsWindows) {
 }
 
 TEST(SideSearch, TurnsAloneSolveASmallLevel) {
-  set_up(kTwoBoxes);
+  set_up(TWO_BOXES);
   int32_t r = 1;
   for (int32_t turn = 0; turn < 100000 && r == 1; ++turn) {
     r = side_step_backward();

@@ -25,14 +25,6 @@
 
 namespace {
 
-const char* const kTwoBoxes =
-    "#########\n"
-    "#@      #\n"
-    "#  $  $ #\n"
-    "#       #\n"
-    "#.     .#\n"
-    "#########\n";
-
 // The goal boxes wall the top-left corner off: the goal configuration leaves the player
 // two zones.
 const char* const kTwoGoalZones =
@@ -74,13 +66,13 @@ TEST(PhaseTwo, RootsAreTheStartAndOneBackwardRootPerGoalZone) {
   set_up(kTwoGoalZones);
   EXPECT_EQ(phase_two_fwd_stored, 1) << "an empty step log gives the start root alone";
   EXPECT_EQ(phase_two_bwd_stored, 2);
-  set_up(kTwoBoxes);
+  set_up(TWO_BOXES);
   EXPECT_EQ(phase_two_fwd_stored, 1);
   EXPECT_EQ(phase_two_bwd_stored, 1);
 }
 
 TEST(PhaseTwo, OnlyOppositeSidesMeet) {
-  set_up(kTwoBoxes);
+  set_up(TWO_BOXES);
   // Any stored node as the one being expanded.
   bidi_current = bidi_probe;
   const int32_t zone = zone_of_start();
@@ -120,7 +112,7 @@ TEST(PhaseTwo, GroupTakesThreeBackwardStepsToOneForwardWithoutLookingAtTheStopFl
 }
 
 TEST(PhaseTwo, EmptyBackwardQueueEndsTheSearchThoughTheForwardSideHasWork) {
-  set_up(kTwoBoxes);
+  set_up(TWO_BOXES);
   bucket_clear(bwd_bucket_head, bwd_bucket_tail, PHASE2_BUCKETS);
   ASSERT_GT(fwd_queued, 0);
   EXPECT_EQ(bidi_step_backward(), STATUS_NO_SOLUTION);
@@ -129,7 +121,7 @@ TEST(PhaseTwo, EmptyBackwardQueueEndsTheSearchThoughTheForwardSideHasWork) {
 }
 
 TEST(PhaseTwo, SolvesAndWritesAReplayableText) {
-  for (const char* level : {kTwoBoxes, kTwoGoalZones, kOneBox}) {
+  for (const char* level : {TWO_BOXES, kTwoGoalZones, kOneBox}) {
     ASSERT_TRUE(prepare_core_problem(level));
     step_log_count = 0;
     step_log_overflow = 0;
@@ -142,7 +134,7 @@ TEST(PhaseTwo, SolvesAndWritesAReplayableText) {
 TEST(PhaseTwo, WaypointRootsStopAtTheLastTagARootCanCarry) {
   // Stages end after step 1 and after step 300; the box rocks between them.
   for (const int32_t logged : {300, 1200}) {
-    ASSERT_TRUE(prepare_core_problem(kTwoBoxes));
+    ASSERT_TRUE(prepare_core_problem(TWO_BOXES));
     step_log_count = 0;
     step_log_overflow = 0;
     const int32_t a = box_start_cells[0], b = a + board_width, c = b + board_width;
@@ -178,7 +170,7 @@ TEST(PhaseTwo, WaypointRootsStopAtTheLastTagARootCanCarry) {
 }
 
 TEST(PhaseTwo, MeetingFromAWaypointReplaysItsLoggedSteps) {
-  ASSERT_TRUE(prepare_core_problem(kTwoBoxes));
+  ASSERT_TRUE(prepare_core_problem(TWO_BOXES));
   step_log_count = 0;
   step_log_overflow = 0;
   // A stage took the left box to the left goal: one pull of the other box from the goals
@@ -207,7 +199,7 @@ TEST(GoalDistanceRank, EqualTotalsRankZero) {
 }
 
 TEST(GoalDistanceRank, FarCellsRankHigh) {
-  ASSERT_TRUE(prepare_core_problem(kTwoBoxes));
+  ASSERT_TRUE(prepare_core_problem(TWO_BOXES));
   compute_goal_distance_rank();
   int32_t top = 0;
   for (int32_t c = 0; c < cell_count; ++c) {

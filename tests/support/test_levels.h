@@ -24,3 +24,12 @@ inline constexpr const char* MICROBAN_IV_98 =
     "##@           ##\n"
     " ##############\n"
     "  ## # ## # ##\n";
+
+// Two boxes in an open room, two goals in its bottom corners.
+inline constexpr const char* TWO_BOXES =
+    "#########\n"
+    "#@      #\n"
+    "#  $  $ #\n"
+    "#       #\n"
+    "#.     .#\n"
+    "#########\n";
