@@ -3,35 +3,46 @@
 
     collection_runner.py COLLECTION [--time T] [--jobs N] [--levels 1-20,25]
                          [--csv OUT.csv] [--json OUT.json] [--solver PATH]
+    collection_runner.py COLLECTION --shard K/N --json SHARD_K.json [...]
+    collection_runner.py merge SHARD_0.json SHARD_1.json ... [--csv OUT.csv] [--json OUT.json]
     collection_runner.py --check-solution LEVELFILE SOLUTIONFILE [--levels N]
 
 Each level is written alone (with its title line) to a temporary file and
 solved by its own solver process.  Every solution is replayed here, on the
 level as parsed by this script, so a solver fault cannot vouch for itself.
 
+A shard runs every N-th level of the collection (or of the --levels selection); merge
+puts the shards' result files back together, and refuses files that do not make up one
+whole run: a level missing or given twice, or shards with different time limits, solvers,
+collections or selections.
+
 Exit code: 0 when the run had no solver fault, 1 when any level crashed,
 timed out, wrote garbage or failed the replay (or, with --check-solution,
-when the solution does not solve the level), 2 for usage errors.
+when the solution does not solve the level), 2 for usage errors and for result files that
+merge refuses.
 """
 
 from __future__ import annotations
 
 import argparse
 import concurrent.futures
-import csv
-import json
 import math
 import os
 import re
 import signal
-import statistics
 import subprocess
 import sys
 import tempfile
 import threading
 import time
-from dataclasses import asdict, dataclass, field
+from dataclasses import dataclass
 from pathlib import Path
+
+from result_files import (  # noqa: F401  (the runner's own names, for its callers)
+    CRASHED, FAULTS, GARBAGE, INTERRUPTED, NO_OUTPUT, NO_SOLUTION, OUT_OF_MEMORY,
+    REPLAY_FAILED, SOLVED, TIMEOUT, Result, ResultFileError, file_sha256, format_summary,
+    format_table, in_shard, merge_result_files, parse_level_selection, parse_shard,
+    run_heading, status_text, summarise, write_csv, write_json)
 
 REPO_DIR = Path(__file__).resolve().parent.parent
 DEFAULT_SOLVER = REPO_DIR / "build" / "pushsolve"
@@ -43,18 +54,6 @@ MEMORY_PER_JOB = 4 * 1024 ** 3
 BOARD_CHARS = frozenset(" -_.$*@+#")
 MOVE_LETTERS = "urdlURDL"
 STEPS = {"u": (-1, 0), "r": (0, 1), "d": (1, 0), "l": (0, -1)}
-
-SOLVED = "solved"
-NO_SOLUTION = "no solution"
-OUT_OF_MEMORY = "out of memory"
-CRASHED = "crashed"
-TIMEOUT = "timeout"
-GARBAGE = "garbage"
-REPLAY_FAILED = "REPLAY FAILED"
-NO_OUTPUT = "no output file"
-INTERRUPTED = "interrupted"
-# Outcomes that point at a solver fault rather than a hard level.
-FAULTS = frozenset({CRASHED, TIMEOUT, GARBAGE, REPLAY_FAILED, NO_OUTPUT})
 
 # Metadata fields of the common level formats: never taken as a level name.
 FIELD_LINE = re.compile(
@@ -209,26 +208,6 @@ def read_text(path) -> str:
     return Path(path).read_bytes().decode("utf-8", errors="replace")
 
 
-def parse_level_selection(selection: str, count: int) -> list[int]:
-    """'1-20,25' -> sorted level numbers; raises ValueError when out of range."""
-    chosen: set[int] = set()
-    for part in selection.split(","):
-        part = part.strip()
-        if not part:
-            continue
-        m = re.fullmatch(r"(\d+)(?:\s*-\s*(\d+))?", part)
-        if not m:
-            raise ValueError(f"bad level selection {part!r}")
-        low = int(m.group(1))
-        high = int(m.group(2)) if m.group(2) else low
-        if low < 1 or high > count or low > high:
-            raise ValueError(f"level selection {part!r} outside 1-{count}")
-        chosen.update(range(low, high + 1))
-    if not chosen:
-        raise ValueError("empty level selection")
-    return sorted(chosen)
-
-
 # ---------------------------------------------------------------- replay
 
 class LevelError(ValueError):
@@ -340,18 +319,6 @@ def classify_output(data: bytes, rows: list[str], need_line_end: bool = True):
 
 # ---------------------------------------------------------------- solving
 
-@dataclass
-class Result:
-    number: int
-    title: str
-    status: str
-    detail: str = ""
-    seconds: float = 0.0
-    moves: int | None = None
-    pushes: int | None = None
-    solution: str | None = field(default=None, repr=False)
-
-
 class ProcessRegistry:
     """Live solver processes, so an interrupted run can end them."""
 
@@ -415,14 +382,14 @@ def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir:
         except subprocess.TimeoutExpired:
             _kill_group(proc)
             proc.wait()
-            result.seconds = time.monotonic() - started
+            result.seconds = round(time.monotonic() - started, 3)  # as the files keep it
             result.status = TIMEOUT
             result.detail = f"killed after {time_limit + grace:g} s"
             return result
     finally:
         if registry:
             registry.discard(proc)
-    result.seconds = time.monotonic() - started
+    result.seconds = round(time.monotonic() - started, 3)  # as the files keep it
     if registry and registry.stopping.is_set():
         result.status = INTERRUPTED
         return result
@@ -555,76 +522,6 @@ def run_collection(levels: list[Level], solver: str, time_limit: int, grace: flo
     return sorted(results, key=lambda r: r.number)
 
 
-# ---------------------------------------------------------------- reports
-
-def summarise(results: list[Result]) -> dict:
-    solved = [r for r in results if r.status == SOLVED]
-    seconds = [r.seconds for r in results]
-    counts: dict[str, int] = {}
-    for r in results:
-        counts[r.status] = counts.get(r.status, 0) + 1
-    return {
-        "levels": len(results),
-        "solved": len(solved),
-        "total_seconds": round(sum(seconds), 3),
-        "median_seconds": round(statistics.median(seconds), 3) if seconds else 0.0,
-        "total_moves": sum(r.moves for r in solved),
-        "total_pushes": sum(r.pushes for r in solved),
-        "statuses": counts,
-        "replay_failed": [r.number for r in results if r.status == REPLAY_FAILED],
-    }
-
-
-def status_text(result: Result) -> str:
-    if result.detail and result.status in (CRASHED, TIMEOUT, GARBAGE, REPLAY_FAILED):
-        return f"{result.status} ({result.detail})"
-    return result.status
-
-
-def format_table(results: list[Result]) -> list[str]:
-    title_width = min(40, max([5] + [len(r.title) for r in results]))
-    head = f"{'level':>5}  {'title':<{title_width}}  {'seconds':>8}  {'moves':>6}  {'pushes':>6}  status"
-    rows = [head]
-    for r in results:
-        moves = "" if r.moves is None or r.status != SOLVED else str(r.moves)
-        pushes = "" if r.pushes is None or r.status != SOLVED else str(r.pushes)
-        rows.append(f"{r.number:>5}  {r.title[:title_width]:<{title_width}}  {r.seconds:>8.2f}  "
-                    f"{moves:>6}  {pushes:>6}  {status_text(r)}")
-    return rows
-
-
-def format_summary(summary: dict) -> list[str]:
-    lines = [f"solved {summary['solved']} of {summary['levels']}; "
-             f"seconds total {summary['total_seconds']:.2f}, median {summary['median_seconds']:.2f}; "
-             f"moves {summary['total_moves']}, pushes {summary['total_pushes']}"]
-    others = {k: v for k, v in sorted(summary["statuses"].items()) if k != SOLVED}
-    if others:
-        lines.append("not solved: " + ", ".join(f"{v} {k}" for k, v in others.items()))
-    failed = summary["replay_failed"]
-    if failed:
-        lines.append(f"WARNING: {len(failed)} solution(s) FAILED THE REPLAY CHECK: levels "
-                     + ", ".join(map(str, failed)))
-    return lines
-
-
-def write_csv(path: str, results: list[Result]):
-    with open(path, "w", newline="", encoding="utf-8") as f:
-        writer = csv.writer(f)
-        writer.writerow(["level", "title", "status", "detail", "seconds", "moves", "pushes"])
-        for r in results:
-            writer.writerow([r.number, r.title, r.status, r.detail, f"{r.seconds:.3f}",
-                             "" if r.moves is None else r.moves,
-                             "" if r.pushes is None else r.pushes])
-
-
-def write_json(path: str, results: list[Result], summary: dict, settings: dict):
-    data = {"settings": settings, "summary": summary,
-            "levels": [dict(asdict(r), seconds=round(r.seconds, 3)) for r in results]}
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-
-
 # ---------------------------------------------------------------- command line
 
 def check_solution(level_path: str, solution_path: str, selection: str | None) -> int:
@@ -651,9 +548,43 @@ def check_solution(level_path: str, solution_path: str, selection: str | None) -
     return 1
 
 
-def main(argv: list[str] | None = None) -> int:
+def merge_main(argv: list[str]) -> int:
     parser = argparse.ArgumentParser(
-        description="Run pushsolve on a level collection and replay-check every solution.")
+        prog="collection_runner.py merge",
+        description="Join the result files of the shards of one run into the table and "
+                    "summary of the whole run.")
+    parser.add_argument("files", nargs="+", help="CSV or JSON result files, one per shard")
+    parser.add_argument("--csv", help="write the merged results as CSV to this file")
+    parser.add_argument("--json", help="write the merged results and summary as JSON")
+    args = parser.parse_args(argv)
+    try:
+        settings, results = merge_result_files(args.files)
+    except ResultFileError as err:
+        print(err, file=sys.stderr)
+        return 2
+    summary = summarise(results)
+    print(run_heading(len(results), settings, f"merged from {len(args.files)} files"))
+    for line in format_table(results) + format_summary(summary):
+        print(line)
+    try:
+        if args.csv:
+            write_csv(args.csv, results, settings)
+        if args.json:
+            write_json(args.json, results, summary, settings)
+    except OSError as err:
+        print(err, file=sys.stderr)
+        return 2
+    return 1 if any(r.status in FAULTS for r in results) else 0
+
+
+def main(argv: list[str] | None = None) -> int:
+    argv = sys.argv[1:] if argv is None else [str(a) for a in argv]
+    if argv[:1] == ["merge"]:
+        return merge_main(argv[1:])
+    parser = argparse.ArgumentParser(
+        description="Run pushsolve on a level collection and replay-check every solution.",
+        epilog="collection_runner.py merge FILE... joins the result files of the shards of "
+               "one run (see merge --help).")
     parser.add_argument("collection", nargs="?", help="collection file of XSB levels")
     parser.add_argument("--time", type=int, default=DEFAULT_TIME,
                         help=f"solver time limit per level in seconds (default {DEFAULT_TIME})")
@@ -665,6 +596,9 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--solver", default=str(DEFAULT_SOLVER),
                         help="solver binary (default: build/pushsolve in the repository)")
     parser.add_argument("--levels", help="levels to run, e.g. 1-20,25")
+    parser.add_argument("--shard", metavar="K/N",
+                        help="run only shard K of N (K from 0 to N-1): the levels whose "
+                             "number minus 1 leaves K when divided by N")
     parser.add_argument("--csv", help="write the results as CSV to this file")
     parser.add_argument("--json", help="write the results and summary as JSON to this file")
     parser.add_argument("--check-solution", nargs=2, metavar=("LEVELFILE", "SOLUTIONFILE"),
@@ -677,6 +611,7 @@ def main(argv: list[str] | None = None) -> int:
             return check_solution(*args.check_solution, args.levels)
         if not args.collection:
             parser.error("a collection file is needed")
+        shard = parse_shard(args.shard) if args.shard else None
         solver = Path(args.solver)
         if not solver.is_file() or not os.access(solver, os.X_OK):
             print(f"solver not found or not executable: {solver}", file=sys.stderr)
@@ -685,27 +620,35 @@ def main(argv: list[str] | None = None) -> int:
         if not levels:
             print(f"{args.collection}: no level found", file=sys.stderr)
             return 2
+        settings = {"collection": args.collection,
+                    "collection_sha256": file_sha256(args.collection),
+                    "collection_levels": len(levels), "selection": args.levels,
+                    "shard": f"{shard[0]}/{shard[1]}" if shard else None,
+                    "solver": str(solver), "solver_sha256": file_sha256(solver),
+                    "time": args.time, "grace": args.grace}
         if args.levels:
             levels = [levels[n - 1] for n in parse_level_selection(args.levels, len(levels))]
+        if shard:
+            levels = [level for level in levels if in_shard(level.number, shard)]
     except (OSError, ValueError) as err:
         print(err, file=sys.stderr)
         return 2
     jobs = args.jobs if args.jobs else default_jobs()
     if jobs < 1:
         parser.error("--jobs must be at least 1")
+    settings["jobs"] = jobs
 
-    print(f"{len(levels)} levels of {args.collection}, {args.time} s each, {jobs} jobs, "
-          f"solver {solver}", flush=True)
+    collection = args.collection + (f" (shard {settings['shard']})" if shard else "")
+    print(run_heading(len(levels), dict(settings, collection=collection), f"{jobs} jobs"),
+          flush=True)
     results = run_collection(levels, str(solver), args.time, args.grace, jobs,
                              Progress(len(levels)))
     summary = summarise(results)
     for line in format_table(results) + format_summary(summary):
         print(line)
-    settings = {"collection": args.collection, "solver": str(solver), "time": args.time,
-                "grace": args.grace, "jobs": jobs,
-                "date": time.strftime("%Y-%m-%d %H:%M:%S")}
+    settings["date"] = time.strftime("%Y-%m-%d %H:%M:%S")
     if args.csv:
-        write_csv(args.csv, results)
+        write_csv(args.csv, results, settings)
     if args.json:
         write_json(args.json, results, summary, settings)
     return 1 if any(r.status in FAULTS for r in results) else 0
