@@ -6,6 +6,7 @@
     collection_runner.py COLLECTION --shard K/N --json SHARD_K.json [...]
     collection_runner.py merge SHARD_0.json SHARD_1.json ... [--csv OUT.csv] [--json OUT.json]
     collection_runner.py --check-solution LEVELFILE SOLUTIONFILE [--levels N]
+                         [--show [--moves] [--delay SECONDS]]
 
 Each level is written alone (with its title line) to a temporary file and
 solved by its own solver process.  Every solution is replayed here, on the
@@ -252,8 +253,11 @@ class Replay:
     pushes: int = 0
 
 
-def replay(rows: list[str], letters: str) -> Replay:
-    """Plays the move letters on the level; ok when every box ends on a goal."""
+def replay(rows: list[str], letters: str, on_move=None) -> Replay:
+    """Plays the move letters on the level; ok when every box ends on a goal.
+
+    on_move(i, letter, player, boxes), when given, sees the position after every allowed
+    move."""
     try:
         board = Board.from_rows(rows)
     except LevelError as err:
@@ -282,6 +286,8 @@ def replay(rows: list[str], letters: str) -> Replay:
             boxes.remove(target)
             boxes.add(beyond)
         r, c = target
+        if on_move:
+            on_move(i, letter, target, boxes)
     pushes = sum(1 for ch in letters if ch.isupper())
     off_goal = len(boxes - board.goals)
     if off_goal:
@@ -524,7 +530,10 @@ def run_collection(levels: list[Level], solver: str, time_limit: int, grace: flo
 
 # ---------------------------------------------------------------- command line
 
-def check_solution(level_path: str, solution_path: str, selection: str | None) -> int:
+def check_solution(level_path: str, solution_path: str, selection: str | None,
+                   show: dict | None = None) -> int:
+    """Replays one solution and prints the verdict; with show (options of show_solution)
+    the boards of the replay come first."""
     levels = split_collection(read_text(level_path))
     if not levels:
         print(f"{level_path}: no level found", file=sys.stderr)
@@ -539,6 +548,9 @@ def check_solution(level_path: str, solution_path: str, selection: str | None) -
     level = levels[number - 1]
     status, detail, letters = classify_output(Path(solution_path).read_bytes(), level.rows,
                                               need_line_end=False)
+    if show is not None:
+        from solution_show import show_solution
+        show_solution(level.rows, letters or "", **show)
     name = f"level {level.number} ({level.title})"
     if status == SOLVED:
         pushes = sum(1 for ch in letters if ch.isupper())
@@ -604,11 +616,26 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--check-solution", nargs=2, metavar=("LEVELFILE", "SOLUTIONFILE"),
                         help="only replay one solution file on one level (the first of "
                              "the file, or the one --levels names)")
+    parser.add_argument("--show", action="store_true",
+                        help="with --check-solution: draw the level after every push, "
+                             "in place and at a readable pace on a terminal")
+    parser.add_argument("--moves", action="store_true",
+                        help="with --show: draw the level after every move")
+    parser.add_argument("--delay", type=float, metavar="SECONDS",
+                        help="with --show: seconds per board on a terminal (default 0.3 "
+                             "per push, 0.1 per move)")
     args = parser.parse_args(argv)
+    if (args.moves or args.delay is not None) and not args.show:
+        parser.error("--moves and --delay go with --show")
+    if args.show and not args.check_solution:
+        parser.error("--show goes with --check-solution")
+    if args.delay is not None and args.delay < 0:
+        parser.error("--delay must not be negative")
 
     try:
         if args.check_solution:
-            return check_solution(*args.check_solution, args.levels)
+            show = dict(per_move=args.moves, delay=args.delay) if args.show else None
+            return check_solution(*args.check_solution, args.levels, show)
         if not args.collection:
             parser.error("a collection file is needed")
         shard = parse_shard(args.shard) if args.shard else None
