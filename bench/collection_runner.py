@@ -7,6 +7,7 @@
     collection_runner.py merge SHARD_0.json SHARD_1.json ... [--csv OUT.csv] [--json OUT.json]
     collection_runner.py --check-solution LEVELFILE SOLUTIONFILE [--levels N]
                          [--show [--moves] [--delay SECONDS]]
+    collection_runner.py plot A.csv B.json ... [-o runs.png] [--label NAME ...]
 
 Each level is written alone (with its title line) to a temporary file and
 solved by its own solver process.  Every solution is replayed here, on the
@@ -593,10 +594,14 @@ def main(argv: list[str] | None = None) -> int:
     argv = sys.argv[1:] if argv is None else [str(a) for a in argv]
     if argv[:1] == ["merge"]:
         return merge_main(argv[1:])
+    if argv[:1] == ["plot"]:
+        from plot_runs import plot_main
+        return plot_main(argv[1:])
     parser = argparse.ArgumentParser(
         description="Run pushsolve on a level collection and replay-check every solution.",
         epilog="collection_runner.py merge FILE... joins the result files of the shards of "
-               "one run (see merge --help).")
+               "one run (see merge --help); collection_runner.py plot FILE... compares runs "
+               "in a cactus plot and a table (see plot --help).")
     parser.add_argument("collection", nargs="?", help="collection file of XSB levels")
     parser.add_argument("--time", type=int, default=DEFAULT_TIME,
                         help=f"solver time limit per level in seconds (default {DEFAULT_TIME})")
