@@ -170,7 +170,7 @@ def draw(runs: list[Run], output: str, title: str):
     axes.set_title(title)
     axes.grid(True, which="major", color="0.9")
     axes.set_xlim(left=0)
-    axes.legend(loc="upper left")
+    axes.legend(loc="lower right")  # a cactus plot leaves that corner empty
     figure.tight_layout()
     figure.savefig(output)
     plt.close(figure)
