@@ -18,6 +18,7 @@ from __future__ import annotations
 
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -176,9 +177,15 @@ def draw(runs: list[Run], output: str, title: str):
     plt.close(figure)
 
 
+# What draw needs, pyplot's own dependencies (numpy among them) included.
+IMPORT_CHECK = "import matplotlib; matplotlib.use('Agg'); import matplotlib.pyplot"
+
+
 def has_matplotlib() -> bool:
     try:
-        import matplotlib  # noqa: F401
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot  # noqa: F401
     except ImportError:
         return False
     return True
@@ -186,12 +193,12 @@ def has_matplotlib() -> bool:
 
 def other_python() -> str | None:
     """An interpreter other than this one that can import matplotlib, or None."""
-    candidate = os.environ.get(PYTHON_VARIABLE, SYSTEM_PYTHON)
-    if not candidate or not os.access(candidate, os.X_OK):
+    candidate = shutil.which(os.environ.get(PYTHON_VARIABLE, SYSTEM_PYTHON) or "")
+    if candidate is None:
         return None
     if os.path.realpath(candidate) == os.path.realpath(sys.executable):
         return None
-    check = subprocess.run([candidate, "-c", "import matplotlib"], stdin=subprocess.DEVNULL,
+    check = subprocess.run([candidate, "-c", IMPORT_CHECK], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return candidate if check.returncode == 0 else None
 
