@@ -20,8 +20,8 @@ collections or selections.
 
 Exit code: 0 when the run had no solver fault, 1 when any level crashed,
 timed out, wrote garbage or failed the replay (or, with --check-solution,
-when the solution does not solve the level), 2 for usage errors and for result files that
-merge refuses.
+when the solution does not solve the level), 2 for usage errors, for result files that
+merge refuses and for a plot to draw with no matplotlib to draw it.
 """
 
 from __future__ import annotations
