@@ -383,20 +383,28 @@ def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir:
                                 start_new_session=True)
     if registry:
         registry.add(proc)
+    # A blocking wait sees the exit at once; wait(timeout=) polls with growing sleeps and
+    # would round short runs up to its steps (16, 32, 64 ms, then every 50 ms).
+    killed = threading.Event()
+
+    def kill():
+        killed.set()
+        _kill_group(proc)
+
+    timer = threading.Timer(time_limit + grace, kill)
+    timer.daemon = True
+    timer.start()
     try:
-        try:
-            code = proc.wait(timeout=time_limit + grace)
-        except subprocess.TimeoutExpired:
-            _kill_group(proc)
-            proc.wait()
-            result.seconds = round(time.monotonic() - started, 3)  # as the files keep it
-            result.status = TIMEOUT
-            result.detail = f"killed after {time_limit + grace:g} s"
-            return result
+        code = proc.wait()
     finally:
+        timer.cancel()
         if registry:
             registry.discard(proc)
     result.seconds = round(time.monotonic() - started, 3)  # as the files keep it
+    if killed.is_set():
+        result.status = TIMEOUT
+        result.detail = f"killed after {time_limit + grace:g} s"
+        return result
     if registry and registry.stopping.is_set():
         result.status = INTERRUPTED
         return result
