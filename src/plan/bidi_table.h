@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "base/box_set_key.h"
+#include "base/first_touch.h"
 #include "plan/bidi_state.h"
 
 // The hash table that both sides of a bidirectional search over whole box moves share:
@@ -26,7 +27,7 @@ Node* bidi_find(Node* table, uint32_t slots, int32_t zone, int32_t tag, int32_t 
                 const Node* current, Node*& last, int32_t& meet_box, int32_t* answer) {
   uint32_t slot = bidi_key(zone, slots);
   const int32_t n = bidi_box_count;
-  while (table[slot].*Zone != 0) {
+  while (read_by_write(table[slot].*Zone) != 0) {
     Node& s = table[slot];
     last = &s;
     bool same = s.*Zone == zone;

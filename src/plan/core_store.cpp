@@ -2,6 +2,7 @@
 
 #include "analysis/position_analysis.h"
 #include "base/bucket_queue.h"
+#include "base/first_touch.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "plan/core_search.h"
@@ -99,7 +100,7 @@ int32_t core_insert(int32_t moved_box, int32_t player_cell) {
 
   core_node* const table = core_slots();
   uint32_t slot = (x + y + z) % static_cast<uint32_t>(CORE_TABLE_SLOTS);
-  while (table[slot].player != 0) {
+  while (read_by_write(table[slot].player) != 0) {
     core_last_slot = &table[slot];
     if (core_is_duplicate(table[slot], p, free, parked)) return 1;
     slot += CORE_PROBE_STEP;

@@ -1,7 +1,6 @@
 #include "thread_b/node_table.h"
 
-#include <atomic>
-
+#include "base/first_touch.h"
 #include "base/working_areas.h"
 #include "thread_b/corral_test.h"
 #include "thread_b/reverse_copies.h"
@@ -48,16 +47,7 @@ uint32_t next_slot(uint32_t slot) {
   return slot;
 }
 
-// The slot's zone, read by a write access. A plain read of a never-touched page maps the
-// shared zero page, and filling the slot then takes a second fault (and a TLB flush on
-// every core of the process) to replace it; a write access takes one fault for a fresh page.
-// The exchange stores 0 only where 0 already is, so the slot does not change.
-int32_t zone_for_fill(state_node* node) {
-  int16_t zone = 0;
-  std::atomic_ref<int16_t>(node->zone).compare_exchange_strong(zone, 0,
-                                                               std::memory_order_relaxed);
-  return zone;
-}
+int32_t zone_for_fill(state_node* node) { return read_by_write(node->zone); }
 
 }  // namespace
 
