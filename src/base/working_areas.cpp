@@ -23,27 +23,6 @@ bool forward_arena_clean;
 
 namespace {
 
-// Address space only: no page is touched until a search writes to it, and NORESERVE keeps
-// the kernel from charging the whole size up front.
-unsigned char* reserve(size_t bytes) {
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
-}
-
-void set_pool_pointers() {
-  forward_pool_0a = forward_arena + FORWARD_POOL_0_OFFSET;
-  forward_pool_0b = forward_arena + FORWARD_POOL_0_OFFSET;
-  core_node_table = forward_arena + CORE_NODE_TABLE_OFFSET;
-  forward_pool_2 = forward_arena + FORWARD_POOL_2_OFFSET;
-  forward_pool_3 = forward_arena + FORWARD_POOL_3_OFFSET;
-  forward_pool_4 = forward_arena + FORWARD_POOL_4_OFFSET;
-  forward_pool_5 = forward_arena + FORWARD_POOL_5_OFFSET;
-  forward_pool_6 = forward_arena + FORWARD_POOL_6_OFFSET;
-  reverse_pool_0 = reverse_arena + REVERSE_POOL_0_OFFSET;
-  reverse_pool_1 = reverse_arena + REVERSE_POOL_1_OFFSET;
-}
-
 void clear_pool_pointers() {
   forward_pool_0a = forward_pool_0b = core_node_table = nullptr;
   forward_pool_2 = forward_pool_3 = forward_pool_4 = nullptr;
@@ -53,9 +32,35 @@ void clear_pool_pointers() {
 
 }  // namespace
 
+// Address space only: no page is touched until a search writes to it, and NORESERVE keeps
+// the kernel from charging the whole size up front.
+unsigned char* reserve_area(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
+}
+
+void point_forward_pools(unsigned char* area) {
+  forward_arena = area;
+  forward_pool_0a = area + FORWARD_POOL_0_OFFSET;
+  forward_pool_0b = area + FORWARD_POOL_0_OFFSET;
+  core_node_table = area + CORE_NODE_TABLE_OFFSET;
+  forward_pool_2 = area + FORWARD_POOL_2_OFFSET;
+  forward_pool_3 = area + FORWARD_POOL_3_OFFSET;
+  forward_pool_4 = area + FORWARD_POOL_4_OFFSET;
+  forward_pool_5 = area + FORWARD_POOL_5_OFFSET;
+  forward_pool_6 = area + FORWARD_POOL_6_OFFSET;
+}
+
+void point_reverse_pools(unsigned char* area) {
+  reverse_arena = area;
+  reverse_pool_0 = area + REVERSE_POOL_0_OFFSET;
+  reverse_pool_1 = area + REVERSE_POOL_1_OFFSET;
+}
+
 int32_t reserve_working_areas() {
-  forward_arena = reserve(FORWARD_ARENA_BYTES);
-  reverse_arena = forward_arena ? reserve(REVERSE_ARENA_BYTES) : nullptr;
+  forward_arena = reserve_area(FORWARD_ARENA_BYTES);
+  reverse_arena = forward_arena ? reserve_area(REVERSE_ARENA_BYTES) : nullptr;
   if (!forward_arena || !reverse_arena) {
     if (forward_arena) munmap(forward_arena, FORWARD_ARENA_BYTES);
     forward_arena = reverse_arena = nullptr;
@@ -63,7 +68,8 @@ int32_t reserve_working_areas() {
     arenas_ready = 0;
     return 0;
   }
-  set_pool_pointers();
+  point_forward_pools(forward_arena);
+  point_reverse_pools(reverse_arena);
   // Fresh anonymous pages read as zero.
   forward_arena_clean = true;
   arenas_ready = 1;

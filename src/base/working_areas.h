@@ -34,6 +34,12 @@ constexpr size_t REVERSE_POOL_1_OFFSET = 3999640ull;
 extern unsigned char* reverse_pool_0;
 extern unsigned char* reverse_pool_1;
 
+// Address space of the given size, untouched and so reading as zero; null on failure.
+unsigned char* reserve_area(size_t bytes);
+// Points forward_arena (reverse_arena) and the pools inside it at the area.
+void point_forward_pools(unsigned char* area);
+void point_reverse_pools(unsigned char* area);
+
 // Reserves both areas (forward first) and sets the pool pointers; on failure releases what
 // was obtained, leaves arenas_ready = 0 and returns 0.
 int32_t reserve_working_areas();

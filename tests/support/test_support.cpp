@@ -1,10 +1,12 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <vector>
 
+#include "base/working_areas.h"
 #include "board/board_model.h"
 
 int load_level(const std::string& text) {
@@ -123,41 +125,24 @@ void setup_grid(const std::vector<std::string>& rows) {
 
 int cell_at(int row, int column) { return row * board_width + column; }
 
-#include <sys/mman.h>
-
-#include <cstdlib>
-
-#include "base/working_areas.h"
-
 namespace {
 
 // Address space only, as the working areas are: pages stay untouched until written.
-unsigned char* private_mapping(size_t bytes) {
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) std::abort();
-  return static_cast<unsigned char*>(p);
+unsigned char* test_area(size_t bytes) {
+  unsigned char* area = reserve_area(bytes);
+  if (area == nullptr) std::abort();
+  return area;
 }
 
 }  // namespace
 
 void use_test_reverse_arena() {
-  static unsigned char* area = private_mapping(REVERSE_ARENA_BYTES);
-  reverse_arena = area;
-  reverse_pool_0 = area + REVERSE_POOL_0_OFFSET;
-  reverse_pool_1 = area + REVERSE_POOL_1_OFFSET;
+  static unsigned char* area = test_area(REVERSE_ARENA_BYTES);
+  point_reverse_pools(area);
 }
 
 void use_test_forward_arena() {
-  static unsigned char* area = private_mapping(FORWARD_ARENA_BYTES);
-  forward_arena = area;
-  forward_pool_0a = area + FORWARD_POOL_0_OFFSET;
-  forward_pool_0b = area + FORWARD_POOL_0_OFFSET;
-  core_node_table = area + CORE_NODE_TABLE_OFFSET;
-  forward_pool_2 = area + FORWARD_POOL_2_OFFSET;
-  forward_pool_3 = area + FORWARD_POOL_3_OFFSET;
-  forward_pool_4 = area + FORWARD_POOL_4_OFFSET;
-  forward_pool_5 = area + FORWARD_POOL_5_OFFSET;
-  forward_pool_6 = area + FORWARD_POOL_6_OFFSET;
+  static unsigned char* area = test_area(FORWARD_ARENA_BYTES);
+  point_forward_pools(area);
   forward_arena_clean = false;  // earlier tests may have written into it
 }
