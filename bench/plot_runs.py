@@ -19,13 +19,12 @@ from __future__ import annotations
 import argparse
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 from dataclasses import dataclass
 from pathlib import Path
 
-from result_files import SOLVED, Result, ResultFileError, read_result_file
+from result_files import SOLVED, Result, ResultFileError, read_result_file, summarise
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 PYTHON_VARIABLE = "PUSHSOLVE_PLOT_PYTHON"
@@ -118,10 +117,9 @@ def format_comparison(runs: list[Run], comparable: bool) -> list[str]:
     for run in runs:
         others = set().union(*(o.solved for o in runs if o is not run))
         only = str(len(run.solved - others)) if comparable else "-"
-        seconds = [r.seconds for r in run.results]
-        median = statistics.median(seconds) if seconds else 0.0
-        rows.append((run.label, f"{len(run.solved)} of {len(run.results)}", only,
-                     f"{sum(seconds):.2f}", f"{median:.2f}"))
+        summary = summarise(run.results)
+        rows.append((run.label, f"{summary['solved']} of {summary['levels']}", only,
+                     f"{summary['total_seconds']:.2f}", f"{summary['median_seconds']:.2f}"))
     head = ("run", "solved", "only", "seconds total", "median")
     widths = [max(len(row[i]) for row in rows + [head]) for i in range(len(head))]
 

@@ -186,8 +186,9 @@ def _optional_int(text: str) -> int | None:
 
 
 def _read_csv(path: str, text: str) -> tuple[dict | None, list[Result]]:
-    rows = list(csv.DictReader(text.splitlines()))
-    header = next(csv.reader(text.splitlines()), [])
+    reader = csv.DictReader(text.splitlines())
+    header = reader.fieldnames or []
+    rows = list(reader)
     if header[:len(RESULT_COLUMNS)] != RESULT_COLUMNS:
         raise ResultFileError(f"{path}: not a result file of this runner")
     results = [Result(int(row["level"]), row["title"], row["status"], row["detail"],
@@ -230,9 +231,9 @@ def read_result_file(path) -> tuple[dict | None, list[Result]]:
         if text.lstrip().startswith("{"):
             return _read_json(str(path), text)
         return _read_csv(str(path), text)
+    except ResultFileError:
+        raise
     except (KeyError, TypeError, ValueError) as err:
-        if isinstance(err, ResultFileError):
-            raise
         raise ResultFileError(f"{path}: not a result file of this runner ({err})") from err
 
 
