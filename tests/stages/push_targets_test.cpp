@@ -94,16 +94,19 @@ TEST(CellSplitsZone, CountsSeparateGroupsOfFreeNeighbours) {
   }
 }
 
+// One box in the middle of an open room.
+const Grid kOpenRoom = {
+    "#######",
+    "#     #",
+    "#     #",
+    "#  $  #",
+    "#     #",
+    "#@    #",
+    "#######",
+};
+
 TEST_F(PushTargetsTest, OneAxisCellIsNeverFreeAndWithoutListComputesNothing) {
-  load({
-      "#######",
-      "#     #",
-      "#     #",
-      "#  $  #",
-      "#     #",
-      "#@    #",
-      "#######",
-  });
+  load(kOpenRoom);
   const int32_t x = cell_at(3, 3);
   const int32_t k = box_index(x);
   EXPECT_EQ(box_push_targets(k, x, player_start, 0), 1);  // free in open floor
@@ -239,15 +242,7 @@ TEST_F(PushTargetsTest, PushThatClosesADeadCorralIsRefused) {
 TEST_F(PushTargetsTest, EarlyStopComesOnlyBetweenEntries) {
   // In open floor the first entry's four pushes all give room: the third room cell comes
   // with the second push, and the third and fourth are still made.
-  load({
-      "#######",
-      "#     #",
-      "#     #",
-      "#  $  #",
-      "#     #",
-      "#@    #",
-      "#######",
-  });
+  load(kOpenRoom);
   const int32_t x = cell_at(3, 3);
   EXPECT_EQ(box_push_targets(box_index(x), x, player_start, 1), 1);
   // Sides in the order up, right, down, left: the player above pushes down first.
