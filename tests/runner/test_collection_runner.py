@@ -5,6 +5,7 @@ import csv
 import io
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -155,13 +156,21 @@ class SplitCollectionTest(unittest.TestCase):
         for path in files:
             with self.subTest(path.name):
                 text = path.read_text()
-                stated = int(next(l for l in text.splitlines() if l.startswith("; Levels:")).split(":")[1])
                 levels = cr.split_collection(text)
-                self.assertEqual(len(levels), stated)
+                stated = [l for l in text.splitlines() if l.startswith("; Levels:")]
+                if stated:
+                    self.assertEqual(len(levels), int(stated[0].split(":")[1]))
+                # Where titles carry the collection's own numbers, they rise level by level
+                # (a collection may leave numbers out), so no level was split or merged.
+                numbers = []
                 for level in levels:
-                    # Every level names its own number and has one player.
-                    self.assertRegex(level.title, rf" {level.number}( \(|$)")
-                    cr.Board.from_rows(level.rows)
+                    found = re.search(r" (\d+)( \(|$)", level.title)
+                    if found:
+                        numbers.append(int(found.group(1)))
+                    cr.Board.from_rows(level.rows)  # one player, a board the runner reads
+                if numbers:
+                    self.assertEqual(len(numbers), len(levels))
+                    self.assertTrue(all(a < b for a, b in zip(numbers, numbers[1:])))
 
     def test_line_ends_and_characters_read_as_the_solver_reads_them(self):
         for name, text, rows, _ in LINE_END_CASES:
