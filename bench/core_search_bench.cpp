@@ -8,14 +8,16 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "plan/core_search.h"
-#include "plan/core_store.h"
-#include "plan/plan_extraction.h"
-#include "plan/plan_search.h"
 #include "run/solve_driver.h"
-#include "stages/phase_one.h"
+#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_store.h"
+#include "thread_a/plan/plan_extraction.h"
+#include "thread_a/plan/plan_search.h"
+#include "thread_a/stages/phase_one.h"
 
 #include "search_timing.h"
+
+using namespace thread_a;
 
 namespace {
 

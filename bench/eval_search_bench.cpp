@@ -10,13 +10,15 @@
 #include "base/run_state.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "plan/core_store.h"
-#include "plan/step_log.h"
 #include "run/solve_driver.h"
-#include "stages/eval_search.h"
-#include "stages/phase_one.h"
+#include "thread_a/common/step_log.h"
+#include "thread_a/plan/core_store.h"
+#include "thread_a/stages/eval_search.h"
+#include "thread_a/stages/phase_one.h"
 
 #include "bench_levels.h"
+
+using namespace thread_a;
 
 namespace {
 

@@ -16,6 +16,8 @@
 
 #include "search_timing.h"
 
+using namespace thread_b;
+
 namespace {
 
 // The driver's preparation of thread B's inputs.

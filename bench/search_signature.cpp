@@ -14,19 +14,22 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "plan/core_search.h"
-#include "plan/core_store.h"
-#include "plan/plan_extraction.h"
-#include "plan/plan_search.h"
-#include "plan/step_log.h"
 #include "run/solve_driver.h"
-#include "stages/phase_one.h"
+#include "thread_a/common/step_log.h"
+#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_store.h"
+#include "thread_a/plan/plan_extraction.h"
+#include "thread_a/plan/plan_search.h"
+#include "thread_a/stages/phase_one.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
 
 #include "bench_levels.h"
+
+using namespace thread_a;
+using namespace thread_b;
 
 namespace {
 

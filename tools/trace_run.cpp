@@ -11,18 +11,21 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "plan/side_search_state.h"
-#include "plan/side_store.h"
-#include "plan/step_log.h"
 #include "run/solve_driver.h"
-#include "stages/phase_one.h"
-#include "stages/phase_two_store.h"
+#include "thread_a/common/step_log.h"
+#include "thread_a/phase_two/phase_two_store.h"
+#include "thread_a/side/side_search_state.h"
+#include "thread_a/side/side_store.h"
+#include "thread_a/stages/phase_one.h"
 #include "thread_b/general_search.h"
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
 
 #include "level_file.h"
+
+using namespace thread_a;
+using namespace thread_b;
 
 int main(int argc, char** argv) {
   int32_t threads = THREADS_BOTH;

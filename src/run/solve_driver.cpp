@@ -11,29 +11,13 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "plan/core_store.h"
-#include "plan/side_assembly.h"
-#include "plan/side_search_state.h"
-#include "plan/side_steps.h"
-#include "plan/side_store.h"
-#include "plan/step_log.h"
 #include "run/replay_check.h"
-#include "stages/phase_one.h"
-#include "stages/phase_two_search.h"
-#include "stages/target_search.h"
+#include "thread_a/forward_thread.h"
 #include "thread_b/general_search.h"
-#include "thread_b/goal_room_search.h"
-#include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
+#include "thread_b/reverse_thread.h"
 
 namespace {
-
-// Thread B stores at most this many box cells per state.
-constexpr int32_t REVERSE_MAX_BOXES = 26;
-
-// Thread B's board as the driver prepared it, kept so that a second search can start
-// from it after the goal-room search.
-int32_t prepared_work_board[MAX_CELLS];
 
 // The analysis of the level as the driver ran it. When it finds the level dead it stops
 // part way, and the outputs thread B would copy are partial or left from an earlier level.
@@ -42,17 +26,18 @@ int32_t level_analysis;
 // Thread A rewrites the analysis outputs as soon as it runs, so thread B gets its own.
 void copy_for_reverse_thread() {
   for (int32_t c = 0; c < MAX_CELLS; ++c) {
-    work_board[c] = phase_board[c];
-    pull_start_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(start_cell_mask[c]));
-    push_goal_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(goal_mask[c]));
+    thread_b::work_board[c] = phase_board[c];
+    thread_b::pull_start_mask[c] =
+        static_cast<int32_t>(static_cast<uint32_t>(start_cell_mask[c]));
+    thread_b::push_goal_mask[c] = static_cast<int32_t>(static_cast<uint32_t>(goal_mask[c]));
   }
-  reverse_box_count = box_count;
-  reverse_player_start = player_start_zone;
+  thread_b::reverse_box_count = box_count;
+  thread_b::reverse_player_start = player_start_zone;
   const int32_t n = box_count < 0 ? 0 : (box_count > MAX_BOXES ? MAX_BOXES : box_count);
   for (int32_t i = 0; i < n; ++i) {
-    goal_list[i] = goal_cells[i];
-    box_list[i] = box_start_cells[i];
-    start_box_list[i] = box_start_cells[i];
+    thread_b::goal_list[i] = goal_cells[i];
+    thread_b::box_list[i] = box_start_cells[i];
+    thread_b::start_box_list[i] = box_start_cells[i];
   }
 }
 
@@ -69,11 +54,10 @@ bool threads_running() {
 
 // Turns thread B's step list into the move string.
 void write_step_list() {
+  using namespace thread_b;
   reset_writer();
   const int32_t n = step_count < STEP_LIMIT ? step_count : STEP_LIMIT;
-  for (int32_t i = 0; i < n; ++i) {
-    write_box_move(step_box_to[i], step_player[i], step_box_from[i]);
-  }
+  for (int32_t i = 0; i < n; ++i) write_box_move(step_box_to[i], step_player[i], step_box_from[i]);
 }
 
 }  // namespace
@@ -112,7 +96,7 @@ int32_t solve() { return solve_with(THREADS_BOTH); }
 
 int32_t solve_with(int32_t threads) {
   stop_flag = STOP_NONE;
-  node_count = 0;
+  thread_b::node_count = 0;
   if (level_status != STATUS_OK) {
     run_status = level_status;
     return run_status;
@@ -125,11 +109,11 @@ int32_t solve_with(int32_t threads) {
 
   // A status of 1 is stored before each thread starts, so the poll cannot end early. A
   // thread left out counts as one that ended without a solution.
-  std::thread thread_a, thread_b;
+  std::thread forward, reverse;
   forward_status = (threads & THREAD_A) != 0 ? STATUS_OK : STATUS_NO_SOLUTION;
-  if ((threads & THREAD_A) != 0) thread_a = std::thread(forward_thread);
+  if ((threads & THREAD_A) != 0) forward = std::thread(thread_a::forward_thread);
   reverse_status = (threads & THREAD_B) != 0 ? STATUS_OK : STATUS_NO_SOLUTION;
-  if ((threads & THREAD_B) != 0) thread_b = std::thread(reverse_thread);
+  if ((threads & THREAD_B) != 0) reverse = std::thread(thread_b::reverse_thread, level_analysis);
 
   while (threads_running()) {
     if (either_status(STATUS_SOLVED)) stop_flag = STOP_NOW;
@@ -141,8 +125,8 @@ int32_t solve_with(int32_t threads) {
       std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS / POLL_SLICES));
   }
   // Both statuses are final; nothing may run on a working area once it is released.
-  if (thread_a.joinable()) thread_a.join();
-  if (thread_b.joinable()) thread_b.join();
+  if (forward.joinable()) forward.join();
+  if (reverse.joinable()) reverse.join();
 
   if (forward_status.load() == STATUS_SOLVED) {
     run_status = STATUS_SOLVED;  // thread A has written solution_text
@@ -159,87 +143,4 @@ int32_t solve_with(int32_t threads) {
   stop_flag = STOP_NONE;
   if (run_status == STATUS_SOLVED && replay_check() == 0) run_status = STATUS_REPLAY_FAILED;
   return run_status;
-}
-
-void forward_thread() {
-  if (level_solved == 1) {
-    forward_status = STATUS_NO_SOLUTION;
-    return;
-  }
-  start_thread_a();
-  const int32_t r = phase_one();
-  if (r == STATUS_SOLVED) {
-    forward_status = STATUS_SOLVED;
-    return;
-  }
-  if (r == STATUS_GAVE_UP) {
-    forward_status = stop_flag.load() != STOP_NONE ? STATUS_STOPPED : STATUS_GAVE_UP;
-    return;
-  }
-  if (forward_proved_dead == 1) {
-    forward_status = STATUS_NO_SOLUTION;
-    return;
-  }
-  // The side search, if still active, runs alone: two backward steps to each forward one.
-  if (side_search_state == SIDE_SEARCH_ACTIVE) {
-    int32_t s = 1;
-    while (s == 1) {
-      if (search_must_stop()) {
-        s = STATUS_GAVE_UP;
-        break;
-      }
-      ++side_turns_taken;
-      s = side_step_backward();
-      if (s == 1) s = side_step_backward();
-      if (s == 1) s = side_step_forward();
-    }
-    if (s == STATUS_SOLVED) {
-      assemble_solution();
-      side_search_state = SIDE_SEARCH_SOLVED;
-      forward_status = STATUS_SOLVED;
-      return;
-    }
-    if (s == STATUS_GAVE_UP) {
-      forward_status = stop_flag.load() != STOP_NONE ? STATUS_STOPPED : STATUS_GAVE_UP;
-      return;
-    }
-  }
-  const int32_t r2 = phase_two();
-  if (r2 == STATUS_GAVE_UP) {
-    forward_status = stop_flag.load() != STOP_NONE ? STATUS_STOPPED : STATUS_GAVE_UP;
-    return;
-  }
-  forward_status = r2;
-}
-
-void reverse_thread() {
-  if (reverse_box_count > REVERSE_MAX_BOXES) {
-    reverse_status = STATUS_TOO_MANY_BOXES;
-    return;
-  }
-  // The analysis proved the start dead; what it left behind is no position to search.
-  if (level_analysis == 0) {
-    reverse_status = STATUS_UNSOLVABLE;
-    return;
-  }
-  clear_reverse_arena();
-  int32_t status;
-  if (level_solved == 0 && goal_room_flag != 0 && goal_zone_count == 1) {
-    std::memcpy(prepared_work_board, work_board, sizeof(int32_t) * MAX_CELLS);
-    room_mode = 1;
-    status = goal_room_search();
-    // The goal-room search can run dry where the general search would not (no box can
-    // be dropped while the goals are filled): the general search gets the time that is
-    // left.
-    if (status == STATUS_NO_SOLUTION && !search_must_stop()) {
-      std::memcpy(work_board, prepared_work_board, sizeof(int32_t) * MAX_CELLS);
-      clear_reverse_arena();
-      room_mode = 0;
-      status = general_search();
-    }
-  } else {
-    room_mode = 0;
-    status = general_search();
-  }
-  reverse_status = status;
 }

@@ -17,5 +17,3 @@ int32_t solve();
 // The same with only some of the threads, for measuring one alone and for tests.
 enum : int32_t { THREAD_A = 1, THREAD_B = 2, THREADS_BOTH = 3 };
 int32_t solve_with(int32_t threads);
-void forward_thread();
-void reverse_thread();

@@ -8,6 +8,8 @@
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
 
+namespace thread_b {
+
 corral_entry* corral_table;
 uint32_t corral_serial;
 int32_t corral_budget;
@@ -309,3 +311,5 @@ int32_t corral_visit(int32_t player_cell) {
   fill_reach(reach, player_cell);
   return visit_position(player_cell, [&reach](int32_t cell) { return reach[cell] == CELL_FLOOR; });
 }
+
+}  // namespace thread_b

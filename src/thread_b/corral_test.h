@@ -3,6 +3,8 @@
 
 #include "board/board_model.h"
 
+namespace thread_b {
+
 constexpr int32_t CORRAL_TABLE_SLOTS = 99991;  // prime
 constexpr int32_t CORRAL_NODE_LIMIT = 10000;
 constexpr int32_t CORRAL_BUDGET = 83400;
@@ -40,3 +42,5 @@ int32_t corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t
 // labels: the regions of work_board's free cells, every free cell labelled (corral_test).
 int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int32_t v);
 int32_t corral_visit(int32_t player_cell);
+
+}  // namespace thread_b

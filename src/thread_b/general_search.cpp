@@ -13,6 +13,8 @@
 #include "thread_b/reverse_copies.h"
 #include "thread_b/tunnel_tables.h"
 
+namespace thread_b {
+
 int32_t visit_weight[MAX_CELLS];
 double weight_scale;
 
@@ -460,3 +462,5 @@ int32_t general_search() {
     if (stop_flag.load() != STOP_NONE) return STATUS_GAVE_UP;
   }
 }
+
+}  // namespace thread_b

@@ -4,6 +4,8 @@
 #include "board/board_model.h"
 #include "thread_b/node_table.h"
 
+namespace thread_b {
+
 constexpr int32_t FORWARD_PHASE_NODES = 1970000;
 constexpr int32_t VISIT_BASE = 90000;
 constexpr int32_t STEP_LIMIT = 200;
@@ -37,3 +39,5 @@ void append_node_step(const state_node* q, int32_t fallback);
 void append_path_steps(const state_node* q, bool with_root);
 void write_start_chain(const state_node* q);
 void write_goal_chain();
+
+}  // namespace thread_b

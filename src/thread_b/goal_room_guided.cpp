@@ -12,6 +12,8 @@
 #include "thread_b/goal_room_search.h"
 #include "thread_b/reverse_copies.h"
 
+namespace thread_b {
+
 int32_t chain_pos;
 int32_t guide_state;
 int32_t target_zone;
@@ -386,3 +388,5 @@ int32_t run_guided_stage() {
     fill_root(root, zone);
   }
 }
+
+}  // namespace thread_b

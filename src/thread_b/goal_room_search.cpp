@@ -13,6 +13,8 @@
 #include "thread_b/general_search.h"
 #include "thread_b/reverse_copies.h"
 
+namespace thread_b {
+
 int32_t stuck_start[MAX_CELLS];
 int32_t drop_cells[MAX_CELLS];
 int32_t room_dist[MAX_CELLS];
@@ -290,3 +292,5 @@ int32_t goal_room_search() {
   if (r != STATUS_SOLVED) return r;
   return run_guided_stage();
 }
+
+}  // namespace thread_b

@@ -4,6 +4,8 @@
 #include "board/board_model.h"
 #include "thread_b/node_table.h"
 
+namespace thread_b {
+
 // Goals in one room: pull the boxes out of the room to drop cells (reverse stage), then push
 // them back in guided by that path, one target placement after another (guided stage).
 constexpr int32_t ROOM_CHAIN_SLOTS = 100;
@@ -58,3 +60,5 @@ void write_path_steps(const state_node* node);
 // Turns the records from chain_pos on into steps directly, once a target with every box
 // present has been reached; STATUS_SOLVED.
 int32_t write_room_tail();
+
+}  // namespace thread_b

@@ -5,6 +5,8 @@
 #include "thread_b/corral_test.h"
 #include "thread_b/reverse_copies.h"
 
+namespace thread_b {
+
 state_node* node_table;
 int32_t node_count;
 state_node* meet_node;
@@ -133,3 +135,5 @@ state_node* pop(const bucket_queue& queue) {
   if (node->next == nullptr) queue.tails[i] = nullptr;
   return node;
 }
+
+}  // namespace thread_b

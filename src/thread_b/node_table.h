@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace thread_b {
+
 // Thread B's states: box cells plus the player's zone, in one open-addressed table inside
 // reverse_arena, with the states still to expand chained into bucket queues.
 constexpr int32_t NODE_TABLE_SLOTS = 23574751;  // prime
@@ -60,3 +62,5 @@ void clear_reverse_arena();
 
 void append(const bucket_queue& queue, int32_t bucket, state_node* node);
 state_node* pop(const bucket_queue& queue);
+
+}  // namespace thread_b

@@ -3,6 +3,8 @@
 
 #include "board/board_model.h"
 
+namespace thread_b {
+
 // Thread B's copies of the level analysis, made by the driver before the threads start;
 // from then on only thread B touches them.
 extern int32_t work_board[MAX_CELLS];
@@ -19,3 +21,5 @@ extern int32_t room_mode;
 
 // Takes every box off work_board, keeping its walls.
 void clear_boxes_from_work_board();
+
+}  // namespace thread_b

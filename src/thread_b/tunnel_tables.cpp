@@ -2,6 +2,8 @@
 
 #include "thread_b/reverse_copies.h"
 
+namespace thread_b {
+
 int32_t tunnel_mark[MAX_CELLS];
 int32_t tunnel_exit[MAX_CELLS];
 
@@ -116,3 +118,5 @@ void build_tunnel_tables() {
     }
   }
 }
+
+}  // namespace thread_b

@@ -29,6 +29,8 @@
 #include "support/test_support.h"
 #include "thread_b/reverse_copies.h"
 
+using namespace thread_b;
+
 namespace {
 
 // Nearly every level here ends in milliseconds; the limit bounds the few slow ones and a

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/run_state.h"
 #include "base/move_string.h"
+#include "base/run_state.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
@@ -14,6 +14,8 @@
 #include "support/test_levels.h"
 #include "support/test_support.h"
 #include "thread_b/node_table.h"
+
+using namespace thread_b;
 
 namespace {
 

@@ -5,10 +5,12 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "plan/plan_search.h"
 #include "run/solve_driver.h"
-#include "stages/phase_one.h"
 #include "support/test_support.h"
+#include "thread_a/plan/plan_search.h"
+#include "thread_a/stages/phase_one.h"
+
+using namespace thread_a;
 
 bool prepare_core_problem(const std::string& text) {
   if (arenas_ready != 1 && reserve_working_areas() != 1) return false;

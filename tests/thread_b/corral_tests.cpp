@@ -12,6 +12,8 @@
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
 
+using namespace thread_b;
+
 namespace {
 
 using Grid = std::vector<std::string>;

@@ -9,8 +9,8 @@
 #include "analysis/box_path_writer.h"
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
-#include "base/run_state.h"
 #include "base/move_string.h"
+#include "base/run_state.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
@@ -21,6 +21,8 @@
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
 #include "thread_b/tunnel_tables.h"
+
+using namespace thread_b;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "thread_b/corral_test.h"
 #include "thread_b/reverse_copies.h"
 
+using namespace thread_b;
+
 namespace {
 
 class NodeTable : public ::testing::Test {

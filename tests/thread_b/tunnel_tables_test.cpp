@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 #include "thread_b/reverse_copies.h"
 
+using namespace thread_b;
+
 namespace {
 
 using Grid = std::vector<std::string>;

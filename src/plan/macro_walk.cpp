@@ -1,3 +1,0 @@
-#include "plan/macro_walk.h"
-
-macro_walk_scratch macro_walk;

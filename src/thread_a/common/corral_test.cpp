@@ -1,0 +1,302 @@
+#include "thread_a/common/corral_test.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "base/bucket_queue.h"
+#include "base/clock.h"
+#include "base/run_state.h"
+#include "board/board_model.h"
+#include "board/guarded_freeze.h"
+#include "board/region_fills.h"
+
+namespace thread_a {
+
+namespace {
+
+// Mark maps of one instance; no corral test runs inside another, but each instance keeps
+// its own so that none depends on that.
+template <class I>
+struct corral_scratch {
+  static inline int32_t reach[MAX_CELLS];     // the player's reach, when the caller has none
+  static inline int32_t covered[MAX_CELLS];   // regions already tested by one check
+  static inline int32_t merged[MAX_CELLS];    // regions already merged with the current one
+  static inline int32_t joined[MAX_CELLS];    // the current region and one neighbour
+  static inline int32_t mark[MAX_CELLS];      // fills of corral_store
+  static inline int32_t state_reach[MAX_CELLS];  // reach of the state being expanded
+};
+
+void clear_cells(int32_t* map) {
+  std::memset(map, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
+}
+
+bool touches(const int32_t* map, int32_t cell) {
+  for (int32_t k = 0; k < 8; ++k) {
+    if (map[cell + neighbour8_offset[k]] != 0) return true;
+  }
+  return false;
+}
+
+template <class I>
+bool must_stop() {
+  if constexpr (I::STOP == corral_stop::never) {
+    return false;
+  } else {
+    if (stop_flag.load(std::memory_order_relaxed) != STOP_NONE) return true;
+    const int64_t now = clock_ms();
+    return I::STOP == corral_stop::at_deadline ? now >= deadline_ms : now > deadline_ms;
+  }
+}
+
+// Whether the search may not push a box onto t (the box already stands there).
+template <class I>
+bool push_refused(int32_t t) {
+  if constexpr (I::FLAGGED_PUSHES) {
+    return push_freezes_off_goal(I::board, t) != 0;
+  } else {
+    return freeze_test(I::board, t) == 1;
+  }
+}
+
+// The slot's zone, read by a write access. A plain read of a never-touched page maps the
+// shared zero page, and filling the slot then takes a second fault to replace it; a write
+// access takes one fault for a fresh page. The exchange stores 0 only where 0 already is.
+template <class Record>
+int16_t zone_for_fill(Record* entry) {
+  int16_t zone = 0;
+  std::atomic_ref<int16_t>(entry->player_zone)
+      .compare_exchange_strong(zone, 0, std::memory_order_relaxed);
+  return zone;
+}
+
+}  // namespace
+
+template <class I>
+int32_t corral_test<I>::store(int32_t zone) {
+  using S = corral_scratch<I>;
+  using record = typename I::record;
+  int32_t* const board = I::board;
+  const int32_t n = I::box_count;
+
+  // Inside boxes have a free 8-neighbour out of the player's reach; only they are kept.
+  int32_t z = zone_fill_cleared(board, S::mark, zone);
+  int32_t inside[record::MAX_BOXES];
+  int32_t outside[record::MAX_BOXES];
+  int32_t inside_count = 0, outside_count = 0;
+  uint32_t sum = 1, product = 1, mix = 1;
+  bool off_goal = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t b = I::boxes[i];
+    bool in = false;
+    for (int32_t k = 0; k < 8 && !in; ++k) {
+      const int32_t e = b + neighbour8_offset[k];
+      in = board[e] == 0 && S::mark[e] == 0;
+    }
+    if (in) {
+      inside[inside_count++] = b;
+      const uint32_t c = static_cast<uint32_t>(b);
+      sum += c;
+      product *= c;
+      mix ^= c;
+      if (goal_map[b] == 0) off_goal = true;
+    } else {
+      outside[outside_count++] = b;
+    }
+  }
+  if (!off_goal) return 0;
+
+  // Without the outside boxes the player may reach more; the first fill serves when there
+  // are none.
+  for (int32_t i = 0; i < outside_count; ++i) board[outside[i]] = 0;
+  if (outside_count > 0) z = zone_fill_cleared(board, S::mark, zone);
+  const uint32_t uz = static_cast<uint32_t>(z);
+  uint32_t slot = (product + uz * (mix + 1) + (sum ^ uz)) % static_cast<uint32_t>(I::SLOTS);
+
+  record* const table = I::table();
+  const int32_t current = I::generation;
+  record* entry;
+  bool found = false;
+  for (;;) {
+    entry = table + slot;
+    if (zone_for_fill(entry) == 0) break;
+    if (entry->generation != current && entry->verdict == CORRAL_UNDECIDED) break;  // stale
+    if (entry->box_count == inside_count && entry->player_zone == z) {
+      int32_t j = 0;
+      while (j < inside_count && board[entry->box_cell[j]] == CELL_BOX) ++j;
+      if (j == inside_count) {
+        found = true;
+        break;
+      }
+    }
+    slot += CORRAL_PROBE_STEP;
+    if (slot >= static_cast<uint32_t>(I::SLOTS)) slot -= I::SLOTS;
+  }
+  I::root = entry;
+  for (int32_t i = 0; i < outside_count; ++i) board[outside[i]] = CELL_BOX;
+
+  if (found) {
+    if (entry->verdict == CORRAL_RESOLVABLE) return 0;
+    if (entry->verdict == CORRAL_DEAD) return 1;
+    return 2;  // queued by this search already
+  }
+  if (I::search_nodes >= I::SEARCH_LIMIT || I::fill >= I::FILL_LIMIT) return 0;
+  ++I::search_nodes;
+  ++I::fill;
+  I::written(entry);
+  forward_arena_clean = false;
+  for (int32_t j = 0; j < inside_count; ++j) entry->box_cell[j] = static_cast<int16_t>(inside[j]);
+  entry->player_zone = static_cast<int16_t>(z);
+  entry->box_count = static_cast<int8_t>(inside_count);
+  entry->verdict = CORRAL_UNDECIDED;
+  entry->generation = current;
+  // Fewer fencing boxes, higher queue: those states are expanded first.
+  bucket_append(I::heads, I::tails, I::top, record::MAX_BOXES - inside_count, entry);
+  return 2;
+}
+
+template <class I>
+int32_t corral_test<I>::solve(int32_t zone) {
+  using S = corral_scratch<I>;
+  using record = typename I::record;
+  int32_t* const board = I::board;
+  int32_t* const boxes = I::boxes;
+  const uint64_t* const dead = I::dead_cells;
+
+  const int32_t g = I::generation;
+  I::fill = g;
+  I::generation = g + 1;
+  bucket_clear(I::heads, I::tails, record::MAX_BOXES);
+  I::top = 0;
+  I::search_nodes = 0;
+  for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = CELL_BOX;
+
+  const int32_t first = store(zone);
+  if (first != 2) {
+    I::generation = g;  // settled by a known or resolving root: the number is not used up
+    for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = 0;
+    return first;
+  }
+  for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = 0;
+  if (I::fill >= I::FILL_LIMIT) return 0;
+  record* const root = I::root;
+
+  while (!must_stop<I>()) {
+    record* entry = bucket_pop(I::heads, I::tails, I::top);
+    if (entry == nullptr) {
+      root->verdict = CORRAL_DEAD;
+      return 1;
+    }
+    const int32_t n = entry->box_count;
+    I::box_count = n;
+    for (int32_t i = 0; i < n; ++i) {
+      boxes[i] = entry->box_cell[i];
+      board[boxes[i]] = CELL_BOX;
+    }
+    zone_fill_cleared(board, S::state_reach, entry->player_zone);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t x = boxes[i];
+      board[x] = 0;
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t o = dir_offset[d];
+        if (S::state_reach[x + o] == 0) continue;
+        const int32_t t = x - o;
+        if (board[t] != 0 || dead[t] == 0) continue;
+        board[t] = CELL_BOX;
+        boxes[i] = t;
+        if (!push_refused<I>(t)) {
+          const int32_t r = store(x + o);
+          if (r == 0) {
+            root->verdict = CORRAL_RESOLVABLE;
+            for (int32_t j = 0; j < n; ++j) board[boxes[j]] = 0;
+            return 0;
+          }
+        }
+        board[t] = 0;
+        boxes[i] = x;
+      }
+      board[x] = CELL_BOX;
+    }
+    for (int32_t i = 0; i < n; ++i) board[boxes[i]] = 0;
+  }
+  return I::STOPPED;
+}
+
+template <class I>
+int32_t corral_test<I>::gather(const int32_t* region, int32_t zone) {
+  using record = typename I::record;
+  const int32_t total = I::box_total();
+  int32_t n = 0;
+  for (int32_t i = 0; i < total; ++i) {
+    const int32_t b = I::box_cell(i);
+    if (b == 0 || !touches(region, b)) continue;
+    if (n == record::MAX_BOXES) return I::TOO_MANY;
+    I::boxes[n++] = b;
+  }
+  I::box_count = n;
+  const int32_t* const source = I::source;
+  int32_t* const board = I::board;
+  for (int32_t c = 0; c < cell_count; ++c) board[c] = source[c] == CELL_WALL ? CELL_WALL : 0;
+  return solve(zone);
+}
+
+template <class I>
+int32_t corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) {
+  using S = corral_scratch<I>;
+  const int32_t* const source = I::source;
+
+  // A push with no free 8-neighbour fences nothing off and needs no fill.
+  int32_t around[8];
+  int32_t around_count = 0;
+  for (int32_t k = 0; k < 8; ++k) {
+    const int32_t e = cell + neighbour8_offset[k];
+    if (source[e] == 0) around[around_count++] = e;
+  }
+  if (around_count == 0) return 0;
+  if (reach == nullptr) {
+    zone_fill_cleared(source, S::reach, zone);
+    reach = S::reach;
+  }
+
+  int32_t local_region[I::region == nullptr ? MAX_CELLS : 1];
+  int32_t* const region = I::region != nullptr ? I::region : local_region;
+  bool covered_ready = false;  // covered is cleared the first time a region is found
+  for (int32_t a = 0; a < around_count; ++a) {
+    const int32_t e = around[a];
+    if (reach[e] != 0 || (covered_ready && S::covered[e] != 0)) continue;
+    zone_fill_cleared(source, region, e);
+    const int32_t r = gather(region, zone);
+    if (r == 1) return 1;
+    if (!covered_ready) {
+      clear_cells(S::covered);
+      covered_ready = true;
+    }
+    zone_fill(source, S::covered, e);  // adds exactly the region: it is a whole component
+    if constexpr (I::MERGES) {
+      if (r == 3) continue;
+      // A dead corral may only show with a neighbouring region taken along: the regions
+      // beyond the boxes that fence this one, one at a time.
+      std::memcpy(S::merged, region, sizeof(int32_t) * static_cast<size_t>(cell_count));
+      const int32_t total = I::box_total();
+      for (int32_t i = 0; i < total; ++i) {
+        const int32_t b = I::box_cell(i);
+        if (b == 0 || !touches(region, b)) continue;
+        for (int32_t k = 0; k < 8; ++k) {
+          const int32_t f = b + neighbour8_offset[k];
+          if (source[f] != 0 || reach[f] != 0 || S::merged[f] != 0) continue;
+          std::memcpy(S::joined, region, sizeof(int32_t) * static_cast<size_t>(cell_count));
+          zone_fill(source, S::joined, f);
+          if (gather(S::joined, zone) == 1) return 1;
+          zone_fill(source, S::merged, f);
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+template struct corral_test<ts_corral>;
+template struct corral_test<ev_corral>;
+template struct corral_test<bd_corral>;
+template struct corral_test<side_corral>;
+
+}  // namespace thread_a

@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+
+#include "board/board_model.h"
+#include "board/region_fills.h"
+#include "board/single_box_walks.h"
+#include "thread_a/common/bidi_state.h"
+
+namespace thread_a {
+
+// One box's macro moves on bidi_board, the other boxes standing still: the expansion of
+// both bidirectional searches over whole box moves (the side search and the last search).
+// Thread A only.
+struct macro_walk_scratch {
+  int32_t cell[WALK_ENTRIES];
+  int32_t zone[WALK_ENTRIES];
+  int32_t sides[WALK_ENTRIES];
+  int32_t seen[MAX_CELLS];  // side bits already recorded per cell
+  int32_t mark[MAX_CELLS];
+};
+extern macro_walk_scratch macro_walk;
+
+// The side bits of cell whose neighbour is marked.
+inline int32_t marked_sides(const int32_t* mark, int32_t cell) {
+  int32_t sides = 0;
+  for (int32_t b = SIDE_UP; b <= SIDE_LEFT; b <<= 1)
+    if (mark[cell + dir_offset_by_bit[b]] != 0) sides |= b;
+  return sides;
+}
+
+// Every cell box i reaches by macro pulls (Pull) or pushes from the player's reach, walked
+// breadth-first; a pull needs the box's new cell and the player's next one free, a push
+// one cell. A move must end on a cell of masks; keep(cell, zone, from) judges it with the
+// box standing there. The kept cells are offered to store(i, zone), last found first,
+// with the box on the cell in board and list, except cells marked 2 in dead, which are
+// crossed but never end a move. 1, with board and list as found, or store's first other
+// answer.
+template <bool Pull, class Keep, class Store>
+int32_t macro_walk_box(const int32_t* reach, int32_t i, const uint64_t* masks,
+                       const int32_t* dead, Keep keep, Store store) {
+  macro_walk_scratch& w = macro_walk;
+  const int32_t x = bidi_box_cells[i];
+  const int32_t s0 = marked_sides(reach, x);
+  if (s0 == 0) return 1;
+  for (int32_t c = 0; c < cell_count; ++c) w.seen[c] = 0;
+  w.seen[x] = s0;
+  w.cell[0] = x;
+  w.sides[0] = s0;
+  int32_t count = 1;
+  bidi_board[x] = CELL_FLOOR;
+  for (int32_t e = 0; e < count; ++e) {
+    const int32_t y = w.cell[e];
+    for (int32_t b = SIDE_UP; b <= SIDE_LEFT; b <<= 1) {
+      if ((w.sides[e] & b) == 0) continue;
+      const int32_t f = dir_offset_by_bit[b];
+      // A pull draws the box onto the player's cell, who steps back; a push moves it away.
+      const int32_t t = Pull ? y + f : y - f;
+      const int32_t player = Pull ? y + 2 * f : y;
+      if (bidi_board[t] != 0 || masks[t] == 0 || (w.seen[t] & b) != 0) continue;
+      if (Pull && bidi_board[player] != 0) continue;
+      bidi_board[t] = CELL_BOX;
+      bidi_box_cells[i] = t;
+      const int32_t z = zone_fill_cleared(bidi_board, w.mark, player);
+      const int32_t sides = marked_sides(w.mark, t);
+      w.seen[t] |= sides;
+      if (keep(t, z, y)) {
+        w.cell[count] = t;
+        w.zone[count] = z;
+        w.sides[count] = sides;
+        ++count;
+      }
+      bidi_board[t] = CELL_FLOOR;
+    }
+  }
+  for (int32_t e = count - 1; e >= 1; --e) {
+    const int32_t t = w.cell[e];
+    if (dead[t] == 2) continue;
+    bidi_box_cells[i] = t;
+    bidi_board[t] = CELL_BOX;
+    const int32_t r = store(i, w.zone[e]);
+    bidi_board[t] = CELL_FLOOR;
+    if (r != 1) return r;
+  }
+  bidi_board[x] = CELL_BOX;
+  bidi_box_cells[i] = x;
+  return 1;
+}
+
+}  // namespace thread_a

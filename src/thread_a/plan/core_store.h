@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+
+#include "base/working_areas.h"
+#include "board/board_model.h"
+
+namespace thread_a {
+
+// The core search's memory: one open-addressed table that stores every relaxed pull state,
+// filters duplicates and backs the open list of 322 priority buckets.
+constexpr int32_t CORE_TABLE_SLOTS = 372013;  // prime
+constexpr int32_t CORE_BUCKETS = 322;         // every priority 64 boxes can reach, 5 x 64
+constexpr int32_t CORE_NODE_LIMIT = 312490;   // about 84 % of the slots
+constexpr int32_t CORE_PROBE_STEP = 491;
+
+// Box classes.
+enum : uint8_t {
+  BOX_FREE = 0,         // still on its goal, never pulled
+  BOX_PULLED_ONCE = 1,  // moved by exactly one macro pull
+  BOX_PARKED = 2,       // stands where it does not block the player
+  BOX_SET_ASIDE = 3,    // lifted off the board; only its mask remains
+  BOX_PULLED_MORE = 4,  // moved by two or more macro pulls
+};
+
+struct core_node {
+  uint64_t mask[MAX_BOXES];  // start cells each box may still be matched to
+  int16_t cell[MAX_BOXES];   // 0 for a set-aside box
+  uint8_t box_class[MAX_BOXES];
+  int16_t player;  // normalised player cell; 0 marks an empty slot
+  int8_t free_count;
+  int8_t parked_count;
+  int8_t moved_box;  // -1 for a root
+  core_node* parent;
+  core_node* next;
+};
+static_assert(sizeof(core_node) == 728, "core_node layout");
+
+inline core_node* core_slots() { return reinterpret_cast<core_node*>(core_node_table); }
+
+extern core_node* core_bucket_head[CORE_BUCKETS];
+extern core_node* core_bucket_tail[CORE_BUCKETS];
+extern int32_t core_top_bucket;
+extern int32_t core_node_count;
+extern core_node* core_current;
+extern core_node* core_last_slot;
+
+// Nodes one core search may store; CORE_NODE_LIMIT in the product, lowered only by the
+// developer tools that compare runs at fixed limits.
+extern int32_t core_node_limit;
+
+// False once anything may have written into the table's bytes since its last reset.
+extern bool core_table_clean;
+
+// Empties the table (its pages handed back; nothing touched when it is still clean) and
+// the buckets.
+void core_reset();
+// Stores the working state as a child of core_current unless it is stored already.
+// 1 go on (stored, duplicate or dropped), 8 goal state stored, 9 node limit.
+int32_t core_insert(int32_t moved_box, int32_t player_cell);
+// Slot s holds the working state: same zone and counts, and every box of the slot that is
+// free or pulled once stands on hard_map, every parked one on parked_map. Boxes pulled more
+// than once and set-aside boxes take no part, so their cells and every mask relax away.
+bool core_is_duplicate(const core_node& s, int32_t zone, int32_t free, int32_t parked);
+// Oldest node of the highest non-empty bucket, made core_current; null when none is left.
+core_node* core_pop();
+
+}  // namespace thread_a

@@ -1,0 +1,150 @@
+#include "thread_a/stages/phase_one.h"
+
+#include "analysis/position_analysis.h"
+#include "base/status_codes.h"
+#include "base/working_areas.h"
+#include "board/region_fills.h"
+#include "thread_a/common/step_log.h"
+#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_store.h"
+#include "thread_a/plan/plan_extraction.h"
+#include "thread_a/plan/plan_search.h"
+#include "thread_a/side/side_search_state.h"
+#include "thread_a/side/side_store.h"
+#include "thread_a/stages/stage_tables.h"
+#include "thread_a/stages/stage_targets.h"
+#include "thread_a/stages/target_search.h"
+
+namespace thread_a {
+
+int32_t forward_proved_dead;
+int32_t stage_count;
+int32_t stage_nodes[STAGE_RECORDS];
+int32_t stage_result[STAGE_RECORDS];
+
+namespace {
+
+// Boxes on every goal but f, then every box that some push could still take off its goal
+// removed, again and again: a box left means filling f first would lock it in.
+bool filling_locks_other_goals(int32_t f) {
+  const int32_t n = box_count;
+  for (int32_t i = 0; i < n; ++i) phase_board[goal_cells[i]] = CELL_BOX;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t l = goal_cells[i];
+      if (l == f || phase_board[l] != CELL_BOX) continue;
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t o = dir_offset[d];
+        if (phase_board[l - o] == 0 && phase_board[l - 2 * o] == 0) {
+          phase_board[l] = CELL_FLOOR;
+          changed = true;
+          break;
+        }
+      }
+    }
+  }
+  bool locked = false;
+  for (int32_t i = 0; i < n; ++i)
+    if (goal_cells[i] != f && phase_board[goal_cells[i]] == CELL_BOX) locked = true;
+  for (int32_t i = 0; i < n; ++i) phase_board[goal_cells[i]] = CELL_FLOOR;
+  return locked;
+}
+
+// A goal outside the plan whose box would freeze there gets a class: 2 when it is walled or
+// dead on all four sides, 1 when filling it first locks another goal's box in.
+void classify_goal_entries() {
+  const int32_t n = box_count;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t f = goal_cells[i];
+    if (plan_cell_map[f] != 0) continue;
+    phase_board[f] = CELL_BOX;
+    const int32_t frozen = freeze_test(phase_board, f);
+    phase_board[f] = CELL_FLOOR;
+    if (frozen != 2) continue;
+    int32_t closed = 0;
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t e = f + dir_offset[d];
+      if (phase_board[e] != CELL_WALL && dead_map[e] == 0) break;
+      ++closed;
+    }
+    if (closed == 4) goal_entry_class[f] = 2;
+    if (filling_locks_other_goals(f)) goal_entry_class[f] = 1;
+  }
+}
+
+}  // namespace
+
+void start_thread_a() {
+  clear_forward_arena();
+  forward_proved_dead = 0;
+  side_search_state = SIDE_SEARCH_OFF;
+  side_setup_offered = false;
+  bidi_node_count = 0;
+  step_log_count = 0;
+  core_node_count = 0;
+  target_node_count = 0;
+}
+
+void write_stage_tables() {
+  const int32_t n = box_count;
+  for (int32_t c = 0; c < cell_count; ++c) {
+    goal_entry_class[c] = 0;
+    target_dead_map[c] = dead_map[c];
+    target_cell_mask[c] = goal_mask[c];
+    target_board[c] = phase_board[c];
+    plan_cell_map[c] = 0;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    target_box_cells[i] = box_start_cells[i];
+    phase_board[box_start_cells[i]] = CELL_FLOOR;
+  }
+  target_player = player_start_zone;
+  target_box_count = n;
+  target_mode = plan_kind;
+  target_count = plan_count;
+  for (int32_t e = 0; e < plan_count; ++e) {
+    target_cells[e] = plan_cell[e];
+    // With one or two boxes left there is room to arrive from any side.
+    target_sides[e] = plan_kind == PLAN_FIRST_PASS && n <= 2 ? 15 : plan_sides[e];
+    for (int32_t j = 0; j < n; ++j) target_allowed[e][j] = plan_row[e][j];
+    if (plan_kind == PLAN_FIRST_PASS) plan_cell_map[plan_cell[e]] = 1;
+  }
+  classify_goal_entries();
+}
+
+int32_t phase_one() {
+  plan_count = 0;
+  plan_kind = PLAN_NONE;
+  target_count = 0;
+  target_mode = TARGETS_NONE;
+  step_log_count = 0;
+  step_log_overflow = 0;
+  stage_count = 0;
+  const int32_t a = analyse_position(board, player_start);
+  if (a != 1) {
+    if (a == 0) forward_proved_dead = 1;
+    return a;
+  }
+  side_setup();
+  int32_t r = plan_search(0, 0);
+  if (r == 0) return 0;
+  if (r != STATUS_SOLVED) return r;
+  for (;;) {
+    if (box_count == 0) return STATUS_SOLVED;
+    // The committed stages become forward roots of the side search.
+    if (box_count > 4 && side_setup() == STATUS_SOLVED) return STATUS_SOLVED;
+    write_stage_tables();
+    eval_count = 0;
+    eval_count_single = 0;
+    r = run_target_search();
+    if (stage_count < STAGE_RECORDS) {
+      stage_nodes[stage_count] = target_node_count;
+      stage_result[stage_count] = r;
+    }
+    ++stage_count;
+    if (r != STATUS_SOLVED) return r;
+  }
+}
+
+}  // namespace thread_a

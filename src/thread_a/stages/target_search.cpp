@@ -1,0 +1,212 @@
+#include "thread_a/stages/target_search.h"
+
+#include "analysis/box_path_writer.h"
+#include "analysis/position_analysis.h"
+#include "base/box_set_key.h"
+#include "base/run_state.h"
+#include "base/status_codes.h"
+#include "thread_a/common/corral_instances.h"
+#include "thread_a/common/step_log.h"
+#include "thread_a/side/side_search_state.h"
+#include "thread_a/side/side_steps.h"
+#include "thread_a/stages/stage_tables.h"
+#include "thread_a/stages/stage_targets.h"
+#include "thread_a/stages/target_expansion.h"
+
+namespace thread_a {
+
+int32_t target_node_count;
+box_move_node* target_queue_head;
+box_move_node* target_queue_tail;
+box_move_node* target_current;
+box_move_node* target_probe;
+int32_t target_match[MAX_BOXES * MATCH_COLUMNS];
+int32_t target_match_saved[MAX_BOXES * MATCH_COLUMNS];
+
+bool target_table_clean;
+
+namespace {
+
+// Index of the pruned restart's keep-list threshold: fewer boxes in the level keep fewer.
+int32_t restart_threshold() { return box_count_read <= 20 ? 1100 : 1500; }
+
+void empty_table() {
+  box_move_node* const table = target_table();
+  if (!target_table_clean && !forward_arena_clean) {
+    for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s) {
+      table[s].player_zone = 0;
+      table[s].mark = 0;
+    }
+  }
+  target_queue_head = target_queue_tail = nullptr;
+  target_node_count = 0;
+  target_current = nullptr;
+}
+
+bool same_state(const box_move_node& s, int32_t zone) {
+  if (s.player_zone != zone) return false;
+  for (int32_t i = 0; i < target_box_count; ++i)
+    if (target_board[s.box_cell[i]] != CELL_BOX) return false;
+  return true;
+}
+
+// The pushes from the root to the arrival state go into the move string and the step log.
+int32_t commit_stage() {
+  static box_move_node* chain[TARGET_TABLE_SLOTS];
+  int32_t length = 0;
+  for (box_move_node* q = target_probe; q != nullptr && length < TARGET_TABLE_SLOTS; q = q->parent)
+    chain[length++] = q;
+  for (int32_t i = length - 2; i >= 0; --i) {
+    const box_move_node* p = chain[i + 1];
+    const box_move_node* q = chain[i];
+    const int32_t k = q->moved_box;
+    write_box_move(q->box_cell[k], q->player_zone, p->box_cell[k]);
+    step_log_append(p->box_cell[k], q->box_cell[k], q->player_zone);
+  }
+  const int32_t last = step_log_count - 1;
+  if (last >= 0 && last < STEP_LOG_SLOTS) step_log_checkpoint[last] = 1;
+  if (target_mode != TARGETS_PLAN && step_log_repeats() == 1) return 0;
+  return STATUS_SOLVED;
+}
+
+// The box indexes whose moves are kept on a restart: the one or two (or three) that moved
+// least often, so that the search goes on along the rarest moves.
+int32_t choose_kept_boxes(int32_t* kept) {
+  const int32_t n = target_box_count;
+  int32_t count[MAX_BOXES] = {};
+  const box_move_node* const table = target_table();
+  for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s)
+    if (table[s].player_zone != 0 && table[s].moved_box >= 0) ++count[table[s].moved_box];
+  auto least = [&](int32_t a, int32_t b) {
+    int32_t best = -1;
+    for (int32_t k = 0; k < n; ++k)
+      if (count[k] > 0 && k != a && k != b && (best < 0 || count[k] < count[best])) best = k;
+    return best;
+  };
+  int32_t chosen = 0;
+  const int32_t b1 = least(-1, -1);
+  if (b1 < 0) return 0;
+  kept[chosen++] = b1;
+  const int32_t b2 = least(b1, -1);
+  if (b2 < 0) return chosen;
+  kept[chosen++] = b2;
+  if (count[b1] + count[b2] < restart_threshold()) {
+    const int32_t b3 = least(b1, b2);
+    if (b3 >= 0) kept[chosen++] = b3;
+  }
+  return chosen;
+}
+
+// Keeps the queued nodes that moved a kept box, with their ancestors; 0 when none is left.
+int32_t prune_for_restart() {
+  int32_t kept[3];
+  const int32_t chosen = choose_kept_boxes(kept);
+  keep_queued_nodes([&](box_move_node* q) {
+    bool keep = false;
+    for (int32_t i = 0; i < chosen; ++i) keep = keep || q->moved_box == kept[i];
+    // A kept node needs its ancestors for the commit.
+    if (keep)
+      for (box_move_node* a = q; a != nullptr && a->mark == 0; a = a->parent) a->mark = 1;
+    return keep;
+  });
+  if (target_queue_head == nullptr) return 0;
+  box_move_node* const table = target_table();
+  for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s) {
+    if (table[s].mark != 0) {
+      table[s].mark = 0;
+    } else if (table[s].player_zone != 0) {
+      table[s].player_zone = 0;
+      --target_node_count;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+void spread_goal_mask(int32_t* matrix, int32_t k, uint64_t mask) {
+  const int32_t n = target_box_count;
+  int32_t* row = matrix + k * MATCH_COLUMNS;
+  for (int32_t j = 0; j < n; ++j) row[j] = static_cast<int32_t>((mask >> (n - 1 - j)) & 1u);
+}
+
+int32_t target_insert(int32_t moved_box, int32_t player_zone) {
+  const int32_t n = target_box_count;
+  box_move_node* const table = target_table();
+  uint32_t slot = box_set_key(target_box_cells, n, player_zone, TARGET_TABLE_SLOTS);
+  while (table[slot].player_zone != 0) {
+    target_probe = &table[slot];
+    if (same_state(table[slot], player_zone)) return 1;
+    slot += TARGET_PROBE_STEP;
+    if (slot >= static_cast<uint32_t>(TARGET_TABLE_SLOTS)) slot -= TARGET_TABLE_SLOTS;
+  }
+  // One slot always stays empty, so that every probe ends.
+  if (target_node_count >= TARGET_TABLE_SLOTS - 1) return TARGET_TABLE_FULL;
+  box_move_node& node = table[slot];
+  target_probe = &node;
+  ++target_node_count;
+  target_table_clean = false;
+  forward_arena_clean = false;
+  for (int32_t i = 0; i < n; ++i) node.box_cell[i] = static_cast<int16_t>(target_box_cells[i]);
+  node.parent = target_current;
+  node.player_zone = static_cast<int16_t>(player_zone);
+  node.moved_box = static_cast<int8_t>(moved_box);
+  node.next = nullptr;
+  if (target_queue_tail != nullptr) {
+    target_queue_tail->next = &node;
+  } else {
+    target_queue_head = &node;
+  }
+  target_queue_tail = &node;
+  return 1;
+}
+
+int32_t target_search_pass() {
+  const int32_t n = target_box_count;
+  ts_corral_reset();
+  for (int32_t c = 0; c < cell_count; ++c)
+    if (target_board[c] == CELL_BOX) target_board[c] = CELL_FLOOR;
+  while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
+    if (deadline_passed()) break;
+    if (side_turns() == STATUS_SOLVED) return STATUS_SOLVED;
+    if (target_node_count >= TARGET_NODE_LIMIT) return 2;
+    box_move_node* node = target_queue_head;
+    if (node == nullptr) return 0;
+    target_queue_head = node->next;
+    if (target_queue_head == nullptr) target_queue_tail = nullptr;
+    target_current = node;
+    for (int32_t k = 0; k < n; ++k) {
+      target_box_cells[k] = node->box_cell[k];
+      target_board[node->box_cell[k]] = CELL_BOX;
+      spread_goal_mask(target_match, k, target_cell_mask[node->box_cell[k]]);
+      spread_goal_mask(target_match_saved, k, target_cell_mask[node->box_cell[k]]);
+    }
+    for (int32_t k = 0; k < n; ++k) {
+      if (k == node->moved_box) continue;
+      const int32_t r = expand_target_box(k, node->player_zone);
+      if (r == 1) {
+        for (int32_t j = 0; j < n; ++j)
+          target_match[k * MATCH_COLUMNS + j] = target_match_saved[k * MATCH_COLUMNS + j];
+        continue;
+      }
+      // The side search's own solution is written already; nothing is committed then.
+      if (r == STATUS_SOLVED && side_search_state != SIDE_SEARCH_SOLVED) return commit_stage();
+      return r;
+    }
+    for (int32_t k = 0; k < n; ++k) target_board[node->box_cell[k]] = CELL_FLOOR;
+  }
+  return STATUS_GAVE_UP;
+}
+
+int32_t run_target_search() {
+  empty_table();
+  target_insert(-1, target_player);
+  int32_t r = target_search_pass();
+  for (int32_t restart = 0; restart < TARGET_RESTARTS && r == 2; ++restart) {
+    if (prune_for_restart() == 0) return 0;
+    r = target_search_pass();
+  }
+  return r;
+}
+
+}  // namespace thread_a

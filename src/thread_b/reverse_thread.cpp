@@ -1,0 +1,57 @@
+#include "thread_b/reverse_thread.h"
+
+#include <cstring>
+
+#include "analysis/goal_zones.h"
+#include "base/run_state.h"
+#include "base/status_codes.h"
+#include "board/board_model.h"
+#include "thread_b/general_search.h"
+#include "thread_b/goal_room_search.h"
+#include "thread_b/node_table.h"
+#include "thread_b/reverse_copies.h"
+
+namespace thread_b {
+
+namespace {
+
+// Thread B's board as the driver prepared it, kept so that a second search can start
+// from it after the goal-room search.
+int32_t prepared_work_board[MAX_CELLS];
+
+}  // namespace
+
+void reverse_thread(int32_t start_analysis) {
+  // A state stores at most STATE_BOXES box cells.
+  if (reverse_box_count > STATE_BOXES) {
+    reverse_status = STATUS_TOO_MANY_BOXES;
+    return;
+  }
+  // The analysis proved the start dead; what it left behind is no position to search.
+  if (start_analysis == 0) {
+    reverse_status = STATUS_UNSOLVABLE;
+    return;
+  }
+  clear_reverse_arena();
+  int32_t status;
+  if (level_solved == 0 && goal_room_flag != 0 && goal_zone_count == 1) {
+    std::memcpy(prepared_work_board, work_board, sizeof(int32_t) * MAX_CELLS);
+    room_mode = 1;
+    status = goal_room_search();
+    // The goal-room search can run dry where the general search would not (no box can
+    // be dropped while the goals are filled): the general search gets the time that is
+    // left.
+    if (status == STATUS_NO_SOLUTION && !search_must_stop()) {
+      std::memcpy(work_board, prepared_work_board, sizeof(int32_t) * MAX_CELLS);
+      clear_reverse_arena();
+      room_mode = 0;
+      status = general_search();
+    }
+  } else {
+    room_mode = 0;
+    status = general_search();
+  }
+  reverse_status = status;
+}
+
+}  // namespace thread_b
