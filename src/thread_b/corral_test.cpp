@@ -5,7 +5,7 @@
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "board/region_fills.h"
-#include "thread_b/node_table.h"
+#include "thread_b/hash_mix.h"
 #include "thread_b/reverse_copies.h"
 
 namespace thread_b {

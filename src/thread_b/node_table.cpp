@@ -3,6 +3,7 @@
 #include "base/first_touch.h"
 #include "base/working_areas.h"
 #include "thread_b/corral_test.h"
+#include "thread_b/hash_mix.h"
 #include "thread_b/reverse_copies.h"
 
 namespace thread_b {

@@ -9,7 +9,6 @@ namespace thread_b {
 constexpr int32_t NODE_TABLE_SLOTS = 23574751;  // prime
 constexpr int32_t NODE_LIMIT = 19700000;
 constexpr int32_t NODE_PROBE_STEP = 491;
-constexpr uint32_t HASH_MIX = 0x55555555u;
 constexpr int32_t QUEUE_BUCKETS = 59;
 constexpr int32_t STATE_BOXES = 26;
 
