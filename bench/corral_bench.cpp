@@ -18,11 +18,13 @@
 #include "bench_levels.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
+#include "thread_a/common/bidi_corral.h"
 #include "thread_a/common/bidi_state.h"
-#include "thread_a/common/corral_test.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
+#include "thread_a/stages/eval_corral.h"
 #include "thread_a/stages/stage_tables.h"
+#include "thread_a/stages/target_corral.h"
 
 using namespace thread_a;
 

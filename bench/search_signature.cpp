@@ -16,7 +16,7 @@
 #include "board/board_model.h"
 #include "run/solve_driver.h"
 #include "thread_a/common/step_log.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/plan_extraction.h"
 #include "thread_a/plan/plan_search.h"

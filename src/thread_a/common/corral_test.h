@@ -1,11 +1,20 @@
 #pragma once
 #include <cstdint>
 
-#include "thread_a/common/corral_instances.h"
+#include "thread_a/common/corral_record.h"
 
 namespace thread_a {
 
-// Thread A's corral test, one search for its four instances (corral_instances.h).
+constexpr int32_t CORRAL_PROBE_STEP = 491;
+constexpr int32_t SMALL_CORRAL_SLOTS = 24001;      // prime; target, evaluation, side search
+
+// When a corral search looks at the stop flag and the clock, once per popped entry.
+enum class corral_stop { never, past_deadline, at_deadline };
+
+// Thread A's corral test, one search for its four instances: the target
+// search's and the evaluation's (stages/), phase 2's and the side search's (bidi_corral.h).
+// Each instance's descriptor says where its table lies, which board, boxes and dead-cell
+// table it reads, its limits and its rules, and names the globals that hold its state.
 // After a push fences floor off from the player, a small best-first push search on the
 // fencing boxes alone, the other boxes taken off, decides whether they can ever be brought
 // to a state where every box that still fences stands on a goal. Verdicts are cached in the
@@ -25,24 +34,5 @@ struct corral_test {
   // hit, 1 known dead, 2 queued now or before. root names the slot probed last.
   static int32_t store(int32_t zone);
 };
-
-extern template struct corral_test<ts_corral>;
-extern template struct corral_test<ev_corral>;
-extern template struct corral_test<bd_corral>;
-extern template struct corral_test<side_corral>;
-
-// The entry points of the four callers.
-inline int32_t ts_corral_check(int32_t cell, int32_t zone, const int32_t* reach) {
-  return corral_test<ts_corral>::check(cell, zone, reach);
-}
-inline int32_t ev_corral_check(int32_t cell, int32_t zone, const int32_t* reach = nullptr) {
-  return corral_test<ev_corral>::check(cell, zone, reach);
-}
-inline int32_t bd_corral_check(int32_t cell, int32_t zone, const int32_t* reach = nullptr) {
-  return corral_test<bd_corral>::check(cell, zone, reach);
-}
-inline int32_t side_corral_check(int32_t cell, int32_t zone, const int32_t* reach = nullptr) {
-  return corral_test<side_corral>::check(cell, zone, reach);
-}
 
 }  // namespace thread_a

@@ -1,8 +1,8 @@
 #include "thread_a/phase_two/phase_two_expansion.h"
 
 #include "analysis/frozen_goal_check.h"
+#include "thread_a/common/bidi_corral.h"
 #include "thread_a/common/bidi_state.h"
-#include "thread_a/common/corral_test.h"
 #include "thread_a/common/macro_walk.h"
 #include "thread_a/phase_two/phase_two_store.h"
 #include "thread_a/side/side_store.h"

@@ -3,9 +3,10 @@
 #include "base/bucket_queue.h"
 #include "thread_a/common/bidi_state.h"
 #include "thread_a/common/bidi_table.h"
-#include "thread_a/common/corral_instances.h"
 #include "thread_a/plan/core_store.h"
-#include "thread_a/stages/target_search.h"
+#include "thread_a/stages/eval_corral.h"
+#include "thread_a/stages/target_corral.h"
+#include "thread_a/stages/target_store.h"
 
 namespace thread_a {
 

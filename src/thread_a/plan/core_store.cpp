@@ -5,8 +5,8 @@
 #include "base/first_touch.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
-#include "thread_a/common/corral_instances.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
+#include "thread_a/stages/eval_corral.h"
 
 namespace thread_a {
 
@@ -18,7 +18,6 @@ core_node* core_current;
 core_node* core_last_slot;
 int32_t core_node_limit = CORE_NODE_LIMIT;
 bool core_table_clean;
-int32_t core_reach_mark[MAX_CELLS];
 
 namespace {
 

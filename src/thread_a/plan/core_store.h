@@ -3,6 +3,7 @@
 
 #include "base/working_areas.h"
 #include "board/board_model.h"
+#include "thread_a/plan/core_state.h"
 
 namespace thread_a {
 
@@ -12,15 +13,6 @@ constexpr int32_t CORE_TABLE_SLOTS = 372013;  // prime
 constexpr int32_t CORE_BUCKETS = 322;         // every priority 64 boxes can reach, 5 x 64
 constexpr int32_t CORE_NODE_LIMIT = 312490;   // about 84 % of the slots
 constexpr int32_t CORE_PROBE_STEP = 491;
-
-// Box classes.
-enum : uint8_t {
-  BOX_FREE = 0,         // still on its goal, never pulled
-  BOX_PULLED_ONCE = 1,  // moved by exactly one macro pull
-  BOX_PARKED = 2,       // stands where it does not block the player
-  BOX_SET_ASIDE = 3,    // lifted off the board; only its mask remains
-  BOX_PULLED_MORE = 4,  // moved by two or more macro pulls
-};
 
 struct core_node {
   uint64_t mask[MAX_BOXES];  // start cells each box may still be matched to

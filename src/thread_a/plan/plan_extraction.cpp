@@ -3,7 +3,7 @@
 #include "analysis/position_analysis.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 
 namespace thread_a {

@@ -4,6 +4,7 @@
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/plan_extraction.h"
 #include "thread_a/side/side_search_state.h"
 

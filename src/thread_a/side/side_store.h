@@ -72,8 +72,5 @@ void copy_analysis_for_bidi();
 // Stores bidi_box_cells (standing on bidi_board) with the player's zone and side tag.
 // 1 stored or duplicate, 8 the two sides met, 9 node limit.
 int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag);
-// First set-up for a problem of at most 20 boxes, later the committed stages as forward
-// roots. 1, 8 (a root met the backward side; the solution is written) or 0 (table full).
-int32_t side_setup();
 
 }  // namespace thread_a

@@ -7,11 +7,11 @@
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
-#include "thread_a/common/corral_instances.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/one_axis_push_map.h"
 #include "thread_a/side/side_steps.h"
+#include "thread_a/stages/eval_corral.h"
 #include "thread_a/stages/push_targets.h"
 
 namespace thread_a {

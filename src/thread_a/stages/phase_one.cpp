@@ -5,15 +5,17 @@
 #include "base/working_areas.h"
 #include "board/region_fills.h"
 #include "thread_a/common/step_log.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/plan_extraction.h"
 #include "thread_a/plan/plan_search.h"
 #include "thread_a/side/side_search_state.h"
+#include "thread_a/side/side_setup.h"
 #include "thread_a/side/side_store.h"
 #include "thread_a/stages/stage_tables.h"
 #include "thread_a/stages/stage_targets.h"
 #include "thread_a/stages/target_search.h"
+#include "thread_a/stages/target_store.h"
 
 namespace thread_a {
 

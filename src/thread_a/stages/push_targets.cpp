@@ -6,9 +6,9 @@
 #include "board/guarded_freeze.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
-#include "thread_a/common/corral_test.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/one_axis_push_map.h"
+#include "thread_a/stages/eval_corral.h"
 
 namespace thread_a {
 

@@ -5,7 +5,6 @@
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
-#include "thread_a/common/corral_test.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/plan_search.h"
 #include "thread_a/side/side_search_state.h"
@@ -13,7 +12,8 @@
 #include "thread_a/stages/eval_search.h"
 #include "thread_a/stages/stage_tables.h"
 #include "thread_a/stages/stage_targets.h"
-#include "thread_a/stages/target_search.h"
+#include "thread_a/stages/target_corral.h"
+#include "thread_a/stages/target_store.h"
 
 namespace thread_a {
 

@@ -5,50 +5,21 @@
 #include "base/box_set_key.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
-#include "thread_a/common/corral_instances.h"
 #include "thread_a/common/step_log.h"
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_steps.h"
 #include "thread_a/stages/stage_tables.h"
 #include "thread_a/stages/stage_targets.h"
+#include "thread_a/stages/target_corral.h"
 #include "thread_a/stages/target_expansion.h"
+#include "thread_a/stages/target_store.h"
 
 namespace thread_a {
-
-int32_t target_node_count;
-box_move_node* target_queue_head;
-box_move_node* target_queue_tail;
-box_move_node* target_current;
-box_move_node* target_probe;
-int32_t target_match[MAX_BOXES * MATCH_COLUMNS];
-int32_t target_match_saved[MAX_BOXES * MATCH_COLUMNS];
-
-bool target_table_clean;
 
 namespace {
 
 // Index of the pruned restart's keep-list threshold: fewer boxes in the level keep fewer.
 int32_t restart_threshold() { return box_count_read <= 20 ? 1100 : 1500; }
-
-void empty_table() {
-  box_move_node* const table = target_table();
-  if (!target_table_clean && !forward_arena_clean) {
-    for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s) {
-      table[s].player_zone = 0;
-      table[s].mark = 0;
-    }
-  }
-  target_queue_head = target_queue_tail = nullptr;
-  target_node_count = 0;
-  target_current = nullptr;
-}
-
-bool same_state(const box_move_node& s, int32_t zone) {
-  if (s.player_zone != zone) return false;
-  for (int32_t i = 0; i < target_box_count; ++i)
-    if (target_board[s.box_cell[i]] != CELL_BOX) return false;
-  return true;
-}
 
 // The pushes from the root to the arrival state go into the move string and the step log.
 int32_t commit_stage() {
@@ -124,43 +95,6 @@ int32_t prune_for_restart() {
 
 }  // namespace
 
-void spread_goal_mask(int32_t* matrix, int32_t k, uint64_t mask) {
-  const int32_t n = target_box_count;
-  int32_t* row = matrix + k * MATCH_COLUMNS;
-  for (int32_t j = 0; j < n; ++j) row[j] = static_cast<int32_t>((mask >> (n - 1 - j)) & 1u);
-}
-
-int32_t target_insert(int32_t moved_box, int32_t player_zone) {
-  const int32_t n = target_box_count;
-  box_move_node* const table = target_table();
-  uint32_t slot = box_set_key(target_box_cells, n, player_zone, TARGET_TABLE_SLOTS);
-  while (table[slot].player_zone != 0) {
-    target_probe = &table[slot];
-    if (same_state(table[slot], player_zone)) return 1;
-    slot += TARGET_PROBE_STEP;
-    if (slot >= static_cast<uint32_t>(TARGET_TABLE_SLOTS)) slot -= TARGET_TABLE_SLOTS;
-  }
-  // One slot always stays empty, so that every probe ends.
-  if (target_node_count >= TARGET_TABLE_SLOTS - 1) return TARGET_TABLE_FULL;
-  box_move_node& node = table[slot];
-  target_probe = &node;
-  ++target_node_count;
-  target_table_clean = false;
-  forward_arena_clean = false;
-  for (int32_t i = 0; i < n; ++i) node.box_cell[i] = static_cast<int16_t>(target_box_cells[i]);
-  node.parent = target_current;
-  node.player_zone = static_cast<int16_t>(player_zone);
-  node.moved_box = static_cast<int8_t>(moved_box);
-  node.next = nullptr;
-  if (target_queue_tail != nullptr) {
-    target_queue_tail->next = &node;
-  } else {
-    target_queue_head = &node;
-  }
-  target_queue_tail = &node;
-  return 1;
-}
-
 int32_t target_search_pass() {
   const int32_t n = target_box_count;
   ts_corral_reset();
@@ -199,7 +133,7 @@ int32_t target_search_pass() {
 }
 
 int32_t run_target_search() {
-  empty_table();
+  target_reset();
   target_insert(-1, target_player);
   int32_t r = target_search_pass();
   for (int32_t restart = 0; restart < TARGET_RESTARTS && r == 2; ++restart) {

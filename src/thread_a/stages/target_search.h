@@ -1,64 +1,13 @@
 #pragma once
 #include <cstdint>
 
-#include "base/working_areas.h"
-#include "board/matching_test.h"
-#include "thread_a/common/box_move_node.h"
-
 namespace thread_a {
 
 // The target search: breadth-first over macro pushes on the real board until a box arrives
 // on a target in a way the arrival evaluation accepts; then the pushes are committed.
-constexpr int32_t TARGET_TABLE_SLOTS = 46219;  // prime
-constexpr int32_t TARGET_NODE_LIMIT = 38300;
-constexpr int32_t TARGET_PROBE_STEP = 491;
 constexpr int32_t TARGET_RESTARTS = 40;
-// Result of an insert that found no room: the table is full.
-constexpr int32_t TARGET_TABLE_FULL = 2;
-
-inline box_move_node* target_table() {
-  return reinterpret_cast<box_move_node*>(forward_pool_0a);
-}
-
-extern int32_t target_node_count;
-// True while the table's bytes are known to be all zero; phase 2's table runs over it.
-extern bool target_table_clean;
-extern box_move_node* target_queue_head;
-extern box_move_node* target_queue_tail;
-extern box_move_node* target_current;
-extern box_move_node* target_probe;
-extern int32_t target_match[MAX_BOXES * MATCH_COLUMNS];
-extern int32_t target_match_saved[MAX_BOXES * MATCH_COLUMNS];
-
 // One stage: 8 committed, 0 nothing found (or a repeat), 2 node limit, 9 budget, 10 stopped.
 int32_t run_target_search();
 int32_t target_search_pass();
-// Stores target_box_cells (standing on target_board) with the zone as a child of
-// target_current unless already stored: 1, or 2 when the table has no room left.
-int32_t target_insert(int32_t moved_box, int32_t player_zone);
-// Keeps in the queue, in their order, only the nodes for which keep(node) holds.
-template <typename Keep>
-void keep_queued_nodes(Keep keep) {
-  box_move_node* head = nullptr;
-  box_move_node* tail = nullptr;
-  for (box_move_node* q = target_queue_head; q != nullptr;) {
-    box_move_node* next = q->next;
-    if (keep(q)) {
-      q->next = nullptr;
-      if (tail != nullptr) {
-        tail->next = q;
-      } else {
-        head = q;
-      }
-      tail = q;
-    }
-    q = next;
-  }
-  target_queue_head = head;
-  target_queue_tail = tail;
-}
-
-// Spreads the goal-reach mask of a cell into row k of a box-by-goal matrix.
-void spread_goal_mask(int32_t* matrix, int32_t k, uint64_t mask);
 
 }  // namespace thread_a

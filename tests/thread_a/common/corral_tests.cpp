@@ -1,4 +1,6 @@
-#include "thread_a/common/corral_test.h"
+#include "thread_a/common/bidi_corral.h"
+#include "thread_a/stages/eval_corral.h"
+#include "thread_a/stages/target_corral.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@
 #include "board/board_model.h"
 #include "board/region_fills.h"
 #include "support/test_support.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 
 using namespace thread_a;

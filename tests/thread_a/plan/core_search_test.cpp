@@ -1,4 +1,5 @@
 #include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -15,6 +15,7 @@
 #include "support/test_support.h"
 #include "support/thread_a_support.h"
 #include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/plan_search.h"
 

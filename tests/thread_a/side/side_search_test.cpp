@@ -18,6 +18,7 @@
 #include "thread_a/common/step_log.h"
 #include "thread_a/side/side_assembly.h"
 #include "thread_a/side/side_search_state.h"
+#include "thread_a/side/side_setup.h"
 #include "thread_a/side/side_steps.h"
 
 using namespace thread_a;

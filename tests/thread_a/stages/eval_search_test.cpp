@@ -9,7 +9,7 @@
 #include "board/board_model.h"
 #include "support/test_support.h"
 #include "support/thread_a_support.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 
 using namespace thread_a;

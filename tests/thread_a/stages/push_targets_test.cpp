@@ -11,10 +11,10 @@
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
 #include "support/test_support.h"
-#include "thread_a/common/corral_test.h"
-#include "thread_a/plan/core_search.h"
+#include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/one_axis_push_map.h"
+#include "thread_a/stages/eval_corral.h"
 
 using namespace thread_a;
 

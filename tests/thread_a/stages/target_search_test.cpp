@@ -1,4 +1,5 @@
 #include "thread_a/stages/target_search.h"
+#include "thread_a/stages/target_store.h"
 
 #include <gtest/gtest.h>
 

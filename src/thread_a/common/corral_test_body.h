@@ -1,18 +1,22 @@
-#include "thread_a/common/corral_test.h"
-
+#pragma once
 #include <atomic>
 #include <cstring>
 
 #include "base/bucket_queue.h"
 #include "base/clock.h"
 #include "base/run_state.h"
+#include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/guarded_freeze.h"
 #include "board/region_fills.h"
+#include "thread_a/common/corral_test.h"
 
 namespace thread_a {
 
-namespace {
+// The corral test's code. Each instance's source file includes it and instantiates the
+// test for its instance, so that this folder needs none of the instances' searches.
+
+namespace corral_detail {
 
 // Mark maps of one instance; no corral test runs inside another, but each instance keeps
 // its own so that none depends on that.
@@ -26,11 +30,11 @@ struct corral_scratch {
   static inline int32_t state_reach[MAX_CELLS];  // reach of the state being expanded
 };
 
-void clear_cells(int32_t* map) {
+inline void clear_cells(int32_t* map) {
   std::memset(map, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
 }
 
-bool touches(const int32_t* map, int32_t cell) {
+inline bool touches(const int32_t* map, int32_t cell) {
   for (int32_t k = 0; k < 8; ++k) {
     if (map[cell + neighbour8_offset[k]] != 0) return true;
   }
@@ -69,11 +73,25 @@ int16_t zone_for_fill(Record* entry) {
   return zone;
 }
 
-}  // namespace
+// Empties an instance's table (all bytes zero; the pages are handed back, and nothing is
+// touched while the table is known to be zero) and sets its generation to 0.
+// The flags start false: nothing is known of the table's bytes before its first reset,
+// but a fresh or freshly cleared arena reads as zero throughout.
+template <class I>
+void reset_table() {
+  if (!I::clean && !forward_arena_clean) {
+    clear_area(reinterpret_cast<unsigned char*>(I::table()),
+               sizeof(typename I::record) * static_cast<size_t>(I::SLOTS));
+  }
+  I::clean = true;
+  I::generation = 0;
+}
+
+}  // namespace corral_detail
 
 template <class I>
 int32_t corral_test<I>::store(int32_t zone) {
-  using S = corral_scratch<I>;
+  using S = corral_detail::corral_scratch<I>;
   using record = typename I::record;
   int32_t* const board = I::board;
   const int32_t n = I::box_count;
@@ -118,7 +136,7 @@ int32_t corral_test<I>::store(int32_t zone) {
   bool found = false;
   for (;;) {
     entry = table + slot;
-    if (zone_for_fill(entry) == 0) break;
+    if (corral_detail::zone_for_fill(entry) == 0) break;
     if (entry->generation != current && entry->verdict == CORRAL_UNDECIDED) break;  // stale
     if (entry->box_count == inside_count && entry->player_zone == z) {
       int32_t j = 0;
@@ -156,7 +174,7 @@ int32_t corral_test<I>::store(int32_t zone) {
 
 template <class I>
 int32_t corral_test<I>::solve(int32_t zone) {
-  using S = corral_scratch<I>;
+  using S = corral_detail::corral_scratch<I>;
   using record = typename I::record;
   int32_t* const board = I::board;
   int32_t* const boxes = I::boxes;
@@ -180,7 +198,7 @@ int32_t corral_test<I>::solve(int32_t zone) {
   if (I::fill >= I::FILL_LIMIT) return 0;
   record* const root = I::root;
 
-  while (!must_stop<I>()) {
+  while (!corral_detail::must_stop<I>()) {
     record* entry = bucket_pop(I::heads, I::tails, I::top);
     if (entry == nullptr) {
       root->verdict = CORRAL_DEAD;
@@ -203,7 +221,7 @@ int32_t corral_test<I>::solve(int32_t zone) {
         if (board[t] != 0 || dead[t] == 0) continue;
         board[t] = CELL_BOX;
         boxes[i] = t;
-        if (!push_refused<I>(t)) {
+        if (!corral_detail::push_refused<I>(t)) {
           const int32_t r = store(x + o);
           if (r == 0) {
             root->verdict = CORRAL_RESOLVABLE;
@@ -228,7 +246,7 @@ int32_t corral_test<I>::gather(const int32_t* region, int32_t zone) {
   int32_t n = 0;
   for (int32_t i = 0; i < total; ++i) {
     const int32_t b = I::box_cell(i);
-    if (b == 0 || !touches(region, b)) continue;
+    if (b == 0 || !corral_detail::touches(region, b)) continue;
     if (n == record::MAX_BOXES) return I::TOO_MANY;
     I::boxes[n++] = b;
   }
@@ -241,7 +259,7 @@ int32_t corral_test<I>::gather(const int32_t* region, int32_t zone) {
 
 template <class I>
 int32_t corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) {
-  using S = corral_scratch<I>;
+  using S = corral_detail::corral_scratch<I>;
   const int32_t* const source = I::source;
 
   // A push with no free 8-neighbour fences nothing off and needs no fill.
@@ -267,7 +285,7 @@ int32_t corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) 
     const int32_t r = gather(region, zone);
     if (r == 1) return 1;
     if (!covered_ready) {
-      clear_cells(S::covered);
+      corral_detail::clear_cells(S::covered);
       covered_ready = true;
     }
     zone_fill(source, S::covered, e);  // adds exactly the region: it is a whole component
@@ -279,7 +297,7 @@ int32_t corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) 
       const int32_t total = I::box_total();
       for (int32_t i = 0; i < total; ++i) {
         const int32_t b = I::box_cell(i);
-        if (b == 0 || !touches(region, b)) continue;
+        if (b == 0 || !corral_detail::touches(region, b)) continue;
         for (int32_t k = 0; k < 8; ++k) {
           const int32_t f = b + neighbour8_offset[k];
           if (source[f] != 0 || reach[f] != 0 || S::merged[f] != 0) continue;
@@ -293,10 +311,5 @@ int32_t corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) 
   }
   return 0;
 }
-
-template struct corral_test<ts_corral>;
-template struct corral_test<ev_corral>;
-template struct corral_test<bd_corral>;
-template struct corral_test<side_corral>;
 
 }  // namespace thread_a

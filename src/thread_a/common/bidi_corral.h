@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+
+#include "base/working_areas.h"
+#include "board/board_model.h"
+#include "thread_a/common/bidi_state.h"
+#include "thread_a/common/corral_test.h"
+
+namespace thread_a {
+
+constexpr int32_t PHASE2_CORRAL_SLOTS = 1868107;  // prime
+
+// Phase-2 instance (forward_pool_5) and side-search instance (forward_pool_6, six-box
+// entries): boxes bidi_box_cells on bidi_board. They never run at the same time and share
+// board, boxes, generation, fill gauge, entry count and top; tables and queues are their own.
+extern int32_t bd_corral_board[MAX_CELLS];
+extern int32_t bd_corral_boxes[18];
+extern int32_t bd_corral_box_count;
+extern int32_t bd_corral_generation;
+extern int32_t bd_corral_fill;
+extern int32_t bd_corral_search_nodes;
+extern int32_t bd_corral_top;
+extern corral_record* bd_corral_heads[18];
+extern corral_record* bd_corral_tails[18];
+extern corral_record* bd_corral_root;
+// The phase-2 table overlaps the tail of the side search's node table (forward_pool_4),
+// which must set this false when it stores nodes, and the side-search corral table.
+extern bool bd_corral_clean;
+extern corral_record6* side_corral_heads[6];
+extern corral_record6* side_corral_tails[6];
+extern corral_record6* side_corral_root;
+extern bool side_corral_clean;
+
+// Empty the table for phase 2 at its start, for the side search at its set-up.
+void bd_corral_reset();
+void side_corral_reset();
+
+// What the phase-2 and side-search instances share: they never run at the same time and
+// read the same board and boxes into the same working state.
+struct bidi_corral_state {
+  static constexpr int32_t TOO_MANY = 0;
+  static constexpr int32_t STOPPED = 1;
+  static constexpr int32_t SEARCH_LIMIT = 200;
+  static constexpr const int32_t* source = bidi_board;
+  static constexpr const uint64_t* dead_cells = push_cell_mask;
+  static int32_t box_total() { return bidi_box_count; }
+  static int32_t box_cell(int32_t i) { return bidi_box_cells[i]; }
+  static constexpr int32_t* board = bd_corral_board;
+  static constexpr int32_t* boxes = bd_corral_boxes;
+  static constexpr int32_t& box_count = bd_corral_box_count;
+  static constexpr int32_t* region = nullptr;  // local to the call
+  static constexpr int32_t& generation = bd_corral_generation;
+  static constexpr int32_t& fill = bd_corral_fill;
+  static constexpr int32_t& search_nodes = bd_corral_search_nodes;
+  static constexpr int32_t& top = bd_corral_top;
+  // The phase-2 table runs over the side-search table's place: writing either dirties both.
+  template <class Record>
+  static void written(Record*) { bd_corral_clean = side_corral_clean = false; }
+};
+
+struct bd_corral : bidi_corral_state {
+  using record = corral_record;
+  static constexpr int32_t SLOTS = PHASE2_CORRAL_SLOTS;
+  static constexpr int32_t FILL_LIMIT = 1557000;
+  static constexpr corral_stop STOP = corral_stop::past_deadline;
+  static constexpr bool MERGES = true;
+  static constexpr bool FLAGGED_PUSHES = false;
+  static record* table() { return reinterpret_cast<record*>(forward_pool_5); }
+  static constexpr record** heads = bd_corral_heads;
+  static constexpr record** tails = bd_corral_tails;
+  static constexpr record*& root = bd_corral_root;
+  static constexpr bool& clean = bd_corral_clean;
+};
+
+struct side_corral : bidi_corral_state {
+  using record = corral_record6;
+  static constexpr int32_t SLOTS = SMALL_CORRAL_SLOTS;
+  static constexpr int32_t FILL_LIMIT = 20000;
+  static constexpr corral_stop STOP = corral_stop::at_deadline;
+  static constexpr bool MERGES = false;
+  static constexpr bool FLAGGED_PUSHES = true;
+  static record* table() { return reinterpret_cast<record*>(forward_pool_6); }
+  static constexpr record** heads = side_corral_heads;
+  static constexpr record** tails = side_corral_tails;
+  static constexpr record*& root = side_corral_root;
+  static constexpr bool& clean = side_corral_clean;
+};
+
+extern template struct corral_test<bd_corral>;
+extern template struct corral_test<side_corral>;
+
+inline int32_t bd_corral_check(int32_t cell, int32_t zone, const int32_t* reach = nullptr) {
+  return corral_test<bd_corral>::check(cell, zone, reach);
+}
+inline int32_t side_corral_check(int32_t cell, int32_t zone, const int32_t* reach = nullptr) {
+  return corral_test<side_corral>::check(cell, zone, reach);
+}
+
+}  // namespace thread_a
