@@ -5,6 +5,7 @@ import csv
 import io
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -392,6 +393,34 @@ class FakeSolverTest(unittest.TestCase):
                 self.assertEqual(code, expected_code)
                 self.assertIn("level 2 (second)", out)
                 self.assertIn(message, out)
+
+    def test_commands_do_what_the_lines_without_them_do(self):
+        collection = self.collection(["good", "wrong"])
+        solution = self.dir / "solution.txt"
+        solution.write_bytes(b"RRR\n")
+        run = ("--solver", self.solver, "--time", "0", "--grace", "2", "--jobs", "1")
+        cases = [
+            ((collection, *run), ("run", collection, *run), "solved 1 of 2;"),
+            (("--check-solution", collection, solution, "--levels", "2", "--show"),
+             ("check", collection, solution, "--levels", "2", "--show"),
+             "move 3 R: moves 3 of 3, pushes 3 of 3"),
+        ]
+        for without, command, expected in cases:
+            with self.subTest(command[0]):
+                # Seconds and progress lines vary from run to run.
+                got = [(code, re.sub(r"(?m)\d+\.\d\d|^done .*\n", "", out))
+                       for code, out in (run_main(*without), run_main(*command))]
+                self.assertEqual(got[0], got[1])
+                self.assertIn(expected, got[1][1])
+
+    def test_help_lists_the_commands(self):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out), self.assertRaises(SystemExit) as stop:
+            cr.main(["--help"])
+        self.assertEqual(stop.exception.code, 0)
+        listed = out.getvalue().split("commands:", 1)[1]
+        for command in ("run", "check", "merge", "plot"):
+            self.assertRegex(listed, rf"\n +{command} ")
 
 
 class DefaultJobsTest(unittest.TestCase):
