@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """Run pushsolve on every level of a collection and check each solution by replay.
 
-    collection_runner.py COLLECTION [--time T] [--jobs N] [--levels 1-20,25]
+    collection_runner.py [run] COLLECTION [--time T] [--jobs N] [--levels 1-20,25]
                          [--csv OUT.csv] [--json OUT.json] [--solver PATH]
-    collection_runner.py COLLECTION --shard K/N --json SHARD_K.json [...]
-    collection_runner.py merge SHARD_0.json SHARD_1.json ... [--csv OUT.csv] [--json OUT.json]
-    collection_runner.py --check-solution LEVELFILE SOLUTIONFILE [--levels N]
+    collection_runner.py [run] COLLECTION --shard K/N --json SHARD_K.json [...]
+    collection_runner.py check LEVELFILE SOLUTIONFILE [--levels N]
                          [--show [--moves] [--delay SECONDS]]
+    collection_runner.py merge SHARD_0.json SHARD_1.json ... [--csv OUT.csv] [--json OUT.json]
     collection_runner.py plot A.csv B.json ... [-o runs.png] [--label NAME ...]
 
+run is the command when none is named; --check-solution LEVELFILE SOLUTIONFILE is the
+older spelling of check and takes the same options.
+
 Each level is written alone (with its title line) to a temporary file and
-solved by its own solver process.  Every solution is replayed here, on the
-level as parsed by this script, so a solver fault cannot vouch for itself.
+solved by its own solver process.  Every solution is replayed by the runner, on the
+level as it reads it (sokoban_levels), so a solver fault cannot vouch for itself.
 
 A shard runs every N-th level of the collection (or of the --levels selection); merge
 puts the shards' result files back together, and refuses files that do not make up one
@@ -19,9 +22,9 @@ whole run: a level missing or given twice, or shards with different time limits,
 collections or selections.
 
 Exit code: 0 when the run had no solver fault, 1 when any level crashed,
-timed out, wrote garbage or failed the replay (or, with --check-solution,
-when the solution does not solve the level), 2 for usage errors, for result files that
-merge refuses and for a plot to draw with no matplotlib to draw it.
+timed out, wrote garbage or failed the replay (or, with check, when the solution does
+not solve the level), 2 for usage errors, for result files that merge refuses and for a
+plot to draw with no matplotlib to draw it.
 """
 
 from __future__ import annotations
@@ -37,14 +40,17 @@ import sys
 import tempfile
 import threading
 import time
-from dataclasses import dataclass
 from pathlib import Path
 
+from plot_runs import add_plot_arguments, plot_command
 from result_files import (  # noqa: F401  (the runner's own names, for its callers)
     CRASHED, FAULTS, GARBAGE, INTERRUPTED, NO_OUTPUT, NO_SOLUTION, OUT_OF_MEMORY,
     REPLAY_FAILED, SOLVED, TIMEOUT, Result, ResultFileError, file_sha256, format_summary,
     format_table, in_shard, merge_result_files, parse_level_selection, parse_shard,
     run_heading, status_text, summarise, write_csv, write_json)
+# The cluster scripts read collections through the runner's split_collection and read_text.
+from sokoban_levels import MOVE_LETTERS, Level, read_text, replay, split_collection
+from solution_show import DEFAULT_MOVE_DELAY, DEFAULT_PUSH_DELAY, show_solution
 
 REPO_DIR = Path(__file__).resolve().parent.parent
 DEFAULT_SOLVER = REPO_DIR / "build" / "pushsolve"
@@ -53,249 +59,8 @@ DEFAULT_GRACE = 10.0
 # Each solver process reserves about 3.6 GB; leave a little headroom.
 MEMORY_PER_JOB = 4 * 1024 ** 3
 
-BOARD_CHARS = frozenset(" -_.$*@+#")
-MOVE_LETTERS = "urdlURDL"
-STEPS = {"u": (-1, 0), "r": (0, 1), "d": (1, 0), "l": (0, -1)}
 
-# Metadata fields of the common level formats: never taken as a level name.
-FIELD_LINE = re.compile(
-    r"^\s*(author|comment|comment-end|collection|copyright|date|difficulty|email|"
-    r"homepage|levels?|licen[cs]e|moves|pushes|solution|source|url)\s*:",
-    re.IGNORECASE)
-TITLE_LINE = re.compile(r"^\s*title\s*:\s*(.*?)\s*$", re.IGNORECASE)
-
-
-# ---------------------------------------------------------------- levels
-
-@dataclass
-class Level:
-    number: int
-    title: str
-    rows: list[str]
-
-    def text(self) -> str:
-        """The level alone, as handed to the solver."""
-        return "; " + self.title + "\n" + "\n".join(self.rows) + "\n"
-
-
-FLOOR_CHARS = " -_"
-BYTE_ORDER_MARK = "\ufeff"
-
-
-def split_lines(text: str, pairs: bool = True) -> tuple[list[str], list[str]]:
-    """The lines as the solver reads them, and the line end after each ("" for the last).
-
-    A line ends at CR, LF or VT.  CR LF counts once until the first VT; from there on
-    (throughout, with pairs=False) the two are two line ends, so the empty line between
-    them ends a board.
-    """
-    lines, ends = [], []
-    start = i = 0
-    while i < len(text):
-        ch = text[i]
-        if ch in "\r\n\v":
-            lines.append(text[start:i])
-            pairs = pairs and ch != "\v"
-            if pairs and ch == "\r" and text.startswith("\n", i + 1):
-                i += 1
-            ends.append(text[start + len(lines[-1]):i + 1])
-            start = i + 1
-        i += 1
-    lines.append(text[start:])
-    ends.append("")
-    return lines, ends
-
-
-def is_board_line(line: str) -> bool:
-    return "#" in line and set(line) <= BOARD_CHARS
-
-
-def board_blocks(lines: list[str]) -> list[tuple[int, int]]:
-    """[start, end) of every maximal run of board lines."""
-    blocks: list[tuple[int, int]] = []
-    i = 0
-    while i < len(lines):
-        if is_board_line(lines[i]):
-            start = i
-            while i < len(lines) and is_board_line(lines[i]):
-                i += 1
-            blocks.append((start, i))
-        else:
-            i += 1
-    return blocks
-
-
-def solver_text(text: str) -> str:
-    """The text as the solver sees it: without a leading byte-order mark, up to the first NUL."""
-    if text.startswith(BYTE_ORDER_MARK):
-        text = text[len(BYTE_ORDER_MARK):]
-    return text.split("\0", 1)[0]
-
-
-def _name_from(line: str) -> str | None:
-    """The level name a line adjacent to a board may carry, or None."""
-    stripped = line.strip()
-    if not stripped or FIELD_LINE.match(stripped) or TITLE_LINE.match(stripped):
-        return None
-    if stripped.startswith(";"):
-        return stripped.lstrip(";").strip() or None
-    return stripped
-
-
-def split_collection(text: str) -> list[Level]:
-    """Splits a collection into levels numbered from 1.
-
-    A board is a maximal run of board lines.  Its name is, in this order:
-    a "Title:" line (after the board, or before it when the file puts its
-    first "Title:" right before its first board), the ";" comment or plain
-    line right before the board, a plain line right after it that does not
-    name the next board, and finally its number.
-    """
-    text = solver_text(text)
-    lines, ends = split_lines(text)
-    blocks = board_blocks(lines)
-    first_rows = None
-    if blocks:
-        # The solver reads an indented board a second time with its indentation cut, and a
-        # VT met in the first reading makes CR LF two line ends from the start of the second.
-        start, end = blocks[0]
-        rows = lines[start:end]
-        indent = min(len(row) - len(row.lstrip(FLOOR_CHARS)) for row in rows)
-        if indent and any("\v" in e for e in ends[:end + 1]):
-            again = split_lines(text, pairs=False)[0]
-            first = board_blocks(again)[0]
-            first_rows = again[first[0]:first[1]]
-
-    def gap_before(k: int) -> list[str]:
-        return lines[(blocks[k - 1][1] if k else 0):blocks[k][0]]
-
-    def gap_after(k: int) -> list[str]:
-        return lines[blocks[k][1]:(blocks[k + 1][0] if k + 1 < len(blocks) else len(lines))]
-
-    def adjacent_before(k: int) -> str | None:
-        start = blocks[k][0]
-        gap_start = blocks[k - 1][1] if k else 0
-        return lines[start - 1] if start - 1 >= gap_start else None
-
-    titles_before = False
-    if blocks:
-        first = adjacent_before(0)
-        titles_before = first is not None and TITLE_LINE.match(first) is not None
-
-    levels = []
-    for k, (start, end) in enumerate(blocks):
-        title = None
-        gap = gap_before(k) if titles_before else gap_after(k)
-        found = [m.group(1) for m in map(TITLE_LINE.match, gap) if m and m.group(1)]
-        if found:
-            title = found[-1] if titles_before else found[0]
-        if title is None:
-            before = adjacent_before(k)
-            if before is not None:
-                title = _name_from(before)
-        if title is None and end < len(lines):
-            after = lines[end]
-            claimed = k + 1 < len(blocks) and blocks[k + 1][0] == end + 1
-            if not claimed and not after.strip().startswith(";"):
-                title = _name_from(after)
-        if title is None:
-            title = str(k + 1)
-        rows = first_rows if k == 0 and first_rows is not None else lines[start:end]
-        levels.append(Level(k + 1, title, rows))
-    return levels
-
-
-def read_text(path) -> str:
-    """A level or collection file with its line ends as they are (no newline translation)."""
-    return Path(path).read_bytes().decode("utf-8", errors="replace")
-
-
-# ---------------------------------------------------------------- replay
-
-class LevelError(ValueError):
-    pass
-
-
-@dataclass
-class Board:
-    walls: set[tuple[int, int]]
-    goals: set[tuple[int, int]]
-    boxes: set[tuple[int, int]]
-    player: tuple[int, int]
-
-    @classmethod
-    def from_rows(cls, rows: list[str]) -> Board:
-        walls, goals, boxes, players = set(), set(), set(), []
-        for r, row in enumerate(rows):
-            for c, ch in enumerate(row):
-                if ch == "#":
-                    walls.add((r, c))
-                if ch in ".*+":
-                    goals.add((r, c))
-                if ch in "$*":
-                    boxes.add((r, c))
-                if ch in "@+":
-                    players.append((r, c))
-        if len(players) != 1:
-            raise LevelError(f"level has {len(players)} players")
-        # Cells beyond the text count as walls, so the player cannot leave the grid.
-        height = len(rows)
-        width = max(len(row) for row in rows)
-        walls |= {(r, c) for r in range(-1, height + 1) for c in (-1, width)}
-        walls |= {(r, c) for c in range(-1, width + 1) for r in (-1, height)}
-        return cls(walls, goals, boxes, players[0])
-
-
-@dataclass
-class Replay:
-    ok: bool
-    reason: str = ""
-    moves: int = 0
-    pushes: int = 0
-
-
-def replay(rows: list[str], letters: str, on_move=None) -> Replay:
-    """Plays the move letters on the level; ok when every box ends on a goal.
-
-    on_move(i, letter, player, boxes), when given, sees the position after every allowed
-    move."""
-    try:
-        board = Board.from_rows(rows)
-    except LevelError as err:
-        return Replay(False, f"level cannot be replayed: {err}")
-    boxes = set(board.boxes)
-    r, c = board.player
-    for i, letter in enumerate(letters, 1):
-        if letter not in MOVE_LETTERS:
-            return Replay(False, f"move {i}: {letter!r} is not a move letter")
-        dr, dc = STEPS[letter.lower()]
-        target = (r + dr, c + dc)
-        where = f"move {i} {letter!r} at row {r + 1} column {c + 1}"
-        if target in board.walls:
-            return Replay(False, f"{where}: walks into a wall")
-        if letter.islower():
-            if target in boxes:
-                return Replay(False, f"{where}: walks into a box")
-        else:
-            if target not in boxes:
-                return Replay(False, f"{where}: no box to push")
-            beyond = (target[0] + dr, target[1] + dc)
-            if beyond in board.walls:
-                return Replay(False, f"{where}: pushes the box into a wall")
-            if beyond in boxes:
-                return Replay(False, f"{where}: pushes the box into another box")
-            boxes.remove(target)
-            boxes.add(beyond)
-        r, c = target
-        if on_move:
-            on_move(i, letter, target, boxes)
-    pushes = sum(1 for ch in letters if ch.isupper())
-    off_goal = len(boxes - board.goals)
-    if off_goal:
-        return Replay(False, f"ends with {off_goal} of {len(boxes)} boxes off goal",
-                      len(letters), pushes)
-    return Replay(True, "", len(letters), pushes)
-
+# ---------------------------------------------------------------- solution files
 
 def classify_output(data: bytes, rows: list[str], need_line_end: bool = True):
     """Judges a solution file's bytes: (status, detail, letters or None)."""
@@ -558,7 +323,6 @@ def check_solution(level_path: str, solution_path: str, selection: str | None,
     status, detail, letters = classify_output(Path(solution_path).read_bytes(), level.rows,
                                               need_line_end=False)
     if show is not None:
-        from solution_show import show_solution
         show_solution(level.rows, letters or "", **show)
     name = f"level {level.number} ({level.title})"
     if status == SOLVED:
@@ -569,47 +333,34 @@ def check_solution(level_path: str, solution_path: str, selection: str | None,
     return 1
 
 
-def merge_main(argv: list[str]) -> int:
-    parser = argparse.ArgumentParser(
-        prog="collection_runner.py merge",
-        description="Join the result files of the shards of one run into the table and "
-                    "summary of the whole run.")
-    parser.add_argument("files", nargs="+", help="CSV or JSON result files, one per shard")
-    parser.add_argument("--csv", help="write the merged results as CSV to this file")
-    parser.add_argument("--json", help="write the merged results and summary as JSON")
-    args = parser.parse_args(argv)
-    try:
-        settings, results = merge_result_files(args.files)
-    except ResultFileError as err:
-        print(err, file=sys.stderr)
-        return 2
-    summary = summarise(results)
-    print(run_heading(len(results), settings, f"merged from {len(args.files)} files"))
-    for line in format_table(results) + format_summary(summary):
-        print(line)
-    try:
-        if args.csv:
-            write_csv(args.csv, results, settings)
-        if args.json:
-            write_json(args.json, results, summary, settings)
-    except OSError as err:
-        print(err, file=sys.stderr)
-        return 2
-    return 1 if any(r.status in FAULTS for r in results) else 0
+def show_options(parser: argparse.ArgumentParser, args, with_check: bool = True) -> dict | None:
+    """The options of show_solution that --show, --moves and --delay give, or None without
+    --show; a misplaced one is a usage error."""
+    if (args.moves or args.delay is not None) and not args.show:
+        parser.error("--moves and --delay go with --show")
+    if args.show and not with_check:
+        parser.error("--show goes with --check-solution")
+    if args.delay is not None and args.delay < 0:
+        parser.error("--delay must not be negative")
+    return dict(per_move=args.moves, delay=args.delay) if args.show else None
 
 
-def main(argv: list[str] | None = None) -> int:
-    argv = sys.argv[1:] if argv is None else [str(a) for a in argv]
-    if argv[:1] == ["merge"]:
-        return merge_main(argv[1:])
-    if argv[:1] == ["plot"]:
-        from plot_runs import plot_main
-        return plot_main(argv[1:])
-    parser = argparse.ArgumentParser(
-        description="Run pushsolve on a level collection and replay-check every solution.",
-        epilog="collection_runner.py merge FILE... joins the result files of the shards of "
-               "one run (see merge --help); collection_runner.py plot FILE... compares runs "
-               "in a cactus plot and a table (see plot --help).")
+def add_show_arguments(parser: argparse.ArgumentParser, shown: bool = True):
+    def text(words):
+        return words if shown else argparse.SUPPRESS
+
+    parser.add_argument("--show", action="store_true",
+                        help=text("draw the level after every push, in place and at a "
+                                  "readable pace on a terminal"))
+    parser.add_argument("--moves", action="store_true",
+                        help=text("with --show: draw the level after every move"))
+    parser.add_argument("--delay", type=float, metavar="SECONDS",
+                        help=text("with --show: seconds per board on a terminal (default "
+                                  f"{DEFAULT_PUSH_DELAY:g} per push, {DEFAULT_MOVE_DELAY:g} "
+                                  "per move)"))
+
+
+def add_run_arguments(parser: argparse.ArgumentParser):
     parser.add_argument("collection", nargs="?", help="collection file of XSB levels")
     parser.add_argument("--time", type=int, default=DEFAULT_TIME,
                         help=f"solver time limit per level in seconds (default {DEFAULT_TIME})")
@@ -626,29 +377,42 @@ def main(argv: list[str] | None = None) -> int:
                              "number minus 1 leaves K when divided by N")
     parser.add_argument("--csv", help="write the results as CSV to this file")
     parser.add_argument("--json", help="write the results and summary as JSON to this file")
+    # The older spelling of check, which takes run's other options and leaves them unused.
     parser.add_argument("--check-solution", nargs=2, metavar=("LEVELFILE", "SOLUTIONFILE"),
-                        help="only replay one solution file on one level (the first of "
-                             "the file, or the one --levels names)")
-    parser.add_argument("--show", action="store_true",
-                        help="with --check-solution: draw the level after every push, "
-                             "in place and at a readable pace on a terminal")
-    parser.add_argument("--moves", action="store_true",
-                        help="with --show: draw the level after every move")
-    parser.add_argument("--delay", type=float, metavar="SECONDS",
-                        help="with --show: seconds per board on a terminal (default 0.3 "
-                             "per push, 0.1 per move)")
-    args = parser.parse_args(argv)
-    if (args.moves or args.delay is not None) and not args.show:
-        parser.error("--moves and --delay go with --show")
-    if args.show and not args.check_solution:
-        parser.error("--show goes with --check-solution")
-    if args.delay is not None and args.delay < 0:
-        parser.error("--delay must not be negative")
+                        help=argparse.SUPPRESS)
+    add_show_arguments(parser, shown=False)
 
+
+def add_check_arguments(parser: argparse.ArgumentParser):
+    parser.add_argument("level_file", metavar="LEVELFILE", help="level or collection file")
+    parser.add_argument("solution_file", metavar="SOLUTIONFILE",
+                        help="solution file: one line of move letters")
+    parser.add_argument("--levels", metavar="N",
+                        help="the level of the file to check (default: the first)")
+    add_show_arguments(parser)
+
+
+def add_merge_arguments(parser: argparse.ArgumentParser):
+    parser.add_argument("files", nargs="+", help="CSV or JSON result files, one per shard")
+    parser.add_argument("--csv", help="write the merged results as CSV to this file")
+    parser.add_argument("--json", help="write the merged results and summary as JSON")
+
+
+def check_command(parser: argparse.ArgumentParser, args, level_file: str,
+                  solution_file: str) -> int:
+    show = show_options(parser, args)
     try:
-        if args.check_solution:
-            show = dict(per_move=args.moves, delay=args.delay) if args.show else None
-            return check_solution(*args.check_solution, args.levels, show)
+        return check_solution(level_file, solution_file, args.levels, show)
+    except (OSError, ValueError) as err:
+        print(err, file=sys.stderr)
+        return 2
+
+
+def run_command(parser: argparse.ArgumentParser, args) -> int:
+    if args.check_solution:
+        return check_command(parser, args, *args.check_solution)
+    show_options(parser, args, with_check=False)  # no solution to show: a usage error
+    try:
         if not args.collection:
             parser.error("a collection file is needed")
         shard = parse_shard(args.shard) if args.shard else None
@@ -692,6 +456,91 @@ def main(argv: list[str] | None = None) -> int:
     if args.json:
         write_json(args.json, results, summary, settings)
     return 1 if any(r.status in FAULTS for r in results) else 0
+
+
+def merge_command(args) -> int:
+    try:
+        settings, results = merge_result_files(args.files)
+    except ResultFileError as err:
+        print(err, file=sys.stderr)
+        return 2
+    summary = summarise(results)
+    print(run_heading(len(results), settings, f"merged from {len(args.files)} files"))
+    for line in format_table(results) + format_summary(summary):
+        print(line)
+    try:
+        if args.csv:
+            write_csv(args.csv, results, settings)
+        if args.json:
+            write_json(args.json, results, summary, settings)
+    except OSError as err:
+        print(err, file=sys.stderr)
+        return 2
+    return 1 if any(r.status in FAULTS for r in results) else 0
+
+
+COMMANDS = ("run", "check", "merge", "plot")
+
+
+def command_parsers() -> tuple[argparse.ArgumentParser, dict[str, argparse.ArgumentParser]]:
+    """The parser of the whole command line and that of each command, by name."""
+    parser = argparse.ArgumentParser(
+        prog="collection_runner.py",
+        description="Run pushsolve on a level collection and replay-check every solution, "
+                    "check one solution, merge the result files of shards, compare runs.",
+        epilog="Without a command the arguments are run's: collection_runner.py COLLECTION "
+               "[options]. collection_runner.py --check-solution LEVELFILE SOLUTIONFILE "
+               "[options] is the older spelling of check. See COMMAND --help.")
+    commands = parser.add_subparsers(dest="command", title="commands", metavar="COMMAND")
+    parsers = {
+        "run": commands.add_parser(
+            # Named as the line without a command, whose usage errors these are.
+            "run", prog="collection_runner.py",
+            help="run the solver on every level of a collection and replay each solution "
+                 "(the default command)",
+            description="Run pushsolve on a level collection and replay-check every "
+                        "solution.",
+            epilog="run is the command when none is named. --check-solution LEVELFILE "
+                   "SOLUTIONFILE [--levels N] [--show [--moves] [--delay SECONDS]] is the "
+                   "older spelling of check (see check --help)."),
+        "check": commands.add_parser(
+            "check", help="replay one solution file on one level",
+            description="Replay one solution file on one level (the first of the file, or "
+                        "the one --levels names) and print the verdict; with --show the "
+                        "boards of the replay come first."),
+        "merge": commands.add_parser(
+            "merge", help="join the result files of the shards of one run",
+            description="Join the result files of the shards of one run into the table and "
+                        "summary of the whole run."),
+        "plot": commands.add_parser(
+            "plot", help="compare runs in a cactus plot and a table",
+            description="Compare runs: a cactus plot of their result files (levels solved "
+                        "against seconds per level, each run's times sorted) and a table."),
+    }
+    add_run_arguments(parsers["run"])
+    add_check_arguments(parsers["check"])
+    add_merge_arguments(parsers["merge"])
+    add_plot_arguments(parsers["plot"])
+    return parser, parsers
+
+
+def main(argv: list[str] | None = None) -> int:
+    argv = sys.argv[1:] if argv is None else [str(a) for a in argv]
+    # Without a command the line is run's, as it was before there were commands.
+    if not argv or argv[0] not in COMMANDS + ("-h", "--help"):
+        argv = ["run", *argv]
+    parser, parsers = command_parsers()
+    args, extra = parser.parse_known_args(argv)
+    command = parsers[args.command]
+    if extra:  # said by the command's parser, with its usage, not by the outer one
+        command.error("unrecognized arguments: " + " ".join(extra))
+    if args.command == "check":
+        return check_command(command, args, args.level_file, args.solution_file)
+    if args.command == "merge":
+        return merge_command(args)
+    if args.command == "plot":
+        return plot_command(command, args, argv[1:])
+    return run_command(command, args)
 
 
 if __name__ == "__main__":

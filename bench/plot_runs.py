@@ -201,11 +201,7 @@ def other_python() -> str | None:
     return candidate if check.returncode == 0 else None
 
 
-def plot_main(argv: list[str]) -> int:
-    parser = argparse.ArgumentParser(
-        prog="collection_runner.py plot",
-        description="Compare runs: a cactus plot of their result files (levels solved "
-                    "against seconds per level, each run's times sorted) and a table.")
+def add_plot_arguments(parser: argparse.ArgumentParser):
     parser.add_argument("files", nargs="+", help="CSV or JSON result files, one per run")
     parser.add_argument("-o", "--output",
                         help="picture to write, PNG, SVG or PDF by its suffix (without it "
@@ -214,7 +210,10 @@ def plot_main(argv: list[str]) -> int:
                         help="name of a run, once per file in the files' order (default: "
                              "the file name without its suffix)")
     parser.add_argument("--title", help="title of the picture")
-    args = parser.parse_args(argv)
+
+
+def plot_command(parser: argparse.ArgumentParser, args, argv: list[str]) -> int:
+    """The plot command; argv, its own arguments, start it again under another Python."""
     if args.label and len(args.label) != len(args.files):
         parser.error(f"give --label once per file: {len(args.files)} files, "
                      f"{len(args.label)} labels")

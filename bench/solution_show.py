@@ -12,7 +12,7 @@ import shutil
 import sys
 import time
 
-from collection_runner import Board, LevelError, replay
+from sokoban_levels import Board, LevelError, replay
 
 DEFAULT_PUSH_DELAY = 0.3   # seconds per board, one board per push
 DEFAULT_MOVE_DELAY = 0.1   # one board per move changes less, so it may come faster

@@ -19,6 +19,7 @@ SOURCE_DIR = Path(os.environ.get("PUSHSOLVE_SOURCE_DIR") or Path(__file__).resol
 sys.path.insert(0, str(SOURCE_DIR / "bench"))
 
 import collection_runner as cr  # noqa: E402
+import sokoban_levels as sl  # noqa: E402
 
 SHARED_LEVELS = Path("/work/shared/levels")
 
@@ -107,7 +108,7 @@ class SplitCollectionTest(unittest.TestCase):
             #  $ #
             ######
             """)
-        levels = cr.split_collection(text)
+        levels = sl.split_collection(text)
         self.assertEqual([(l.number, l.title) for l in levels], [(1, "First one"), (2, "Second")])
         self.assertEqual(levels[1].rows, ["  ####", "###@.#", "#  $ #", "######"])
 
@@ -115,12 +116,12 @@ class SplitCollectionTest(unittest.TestCase):
         text = ("#####\n#@$.#\n#####\nTitle: Alpha\nAuthor: Someone\n\n"
                 "Comment:\nhard one\nComment-End:\n"
                 "#####\n#.$@#\n#####\nTitle: Beta\n")
-        levels = cr.split_collection(text)
+        levels = sl.split_collection(text)
         self.assertEqual([l.title for l in levels], ["Alpha", "Beta"])
 
     def test_title_fields_before_boards(self):
         text = "Title: Alpha\n#####\n#@$.#\n#####\n\nTitle: Beta\n#####\n#.$@#\n#####\n"
-        self.assertEqual([l.title for l in cr.split_collection(text)], ["Alpha", "Beta"])
+        self.assertEqual([l.title for l in sl.split_collection(text)], ["Alpha", "Beta"])
 
     def test_name_lines_and_fallbacks(self):
         board = "#####\n#@$.#\n#####\n"
@@ -135,18 +136,18 @@ class SplitCollectionTest(unittest.TestCase):
         ]
         for name, text, titles in cases:
             with self.subTest(name):
-                levels = cr.split_collection(text)
+                levels = sl.split_collection(text)
                 self.assertEqual([l.title for l in levels], titles)
                 self.assertTrue(all(l.rows == ["#####", "#@$.#", "#####"] for l in levels))
 
     def test_crlf_and_last_level_without_line_end(self):
         text = "; A\r\n#####\r\n#@$.#\r\n#####\r\n\r\n; B\r\n#####\r\n#.$@#\r\n#####"
-        levels = cr.split_collection(text)
+        levels = sl.split_collection(text)
         self.assertEqual([l.title for l in levels], ["A", "B"])
         self.assertEqual(levels[1].rows, ["#####", "#.$@#", "#####"])
 
     def test_level_text_holds_title_and_board_only(self):
-        level = cr.split_collection("; header\n\n; A\n#####\n#@$.#\n#####\n\n; B\n###\n")[0]
+        level = sl.split_collection("; header\n\n; A\n#####\n#@$.#\n#####\n\n; B\n###\n")[0]
         self.assertEqual(level.text(), "; A\n#####\n#@$.#\n#####\n")
 
     def test_shared_collections_split_into_their_stated_counts(self):
@@ -156,7 +157,7 @@ class SplitCollectionTest(unittest.TestCase):
         for path in files:
             with self.subTest(path.name):
                 text = path.read_text()
-                levels = cr.split_collection(text)
+                levels = sl.split_collection(text)
                 stated = [l for l in text.splitlines() if l.startswith("; Levels:")]
                 if stated:
                     self.assertEqual(len(levels), int(stated[0].split(":")[1]))
@@ -167,7 +168,7 @@ class SplitCollectionTest(unittest.TestCase):
                     found = re.search(r" (\d+)( \(|$)", level.title)
                     if found:
                         numbers.append(int(found.group(1)))
-                    cr.Board.from_rows(level.rows)  # one player, a board the runner reads
+                    sl.Board.from_rows(level.rows)  # one player, a board the runner reads
                 if numbers:
                     self.assertEqual(len(numbers), len(levels))
                     self.assertTrue(all(a < b for a, b in zip(numbers, numbers[1:])))
@@ -175,7 +176,7 @@ class SplitCollectionTest(unittest.TestCase):
     def test_line_ends_and_characters_read_as_the_solver_reads_them(self):
         for name, text, rows, _ in LINE_END_CASES:
             with self.subTest(name):
-                levels = cr.split_collection(text)
+                levels = sl.split_collection(text)
                 self.assertEqual(levels[0].rows if levels else None, rows)
 
     def test_level_selection(self):
@@ -201,24 +202,24 @@ class ReplayTest(unittest.TestCase):
         ]
         for letters, ok, reason in cases:
             with self.subTest(letters):
-                result = cr.replay(LINE_LEVEL, letters)
+                result = sl.replay(LINE_LEVEL, letters)
                 self.assertEqual(result.ok, ok, result.reason)
                 self.assertIn(reason, result.reason)
 
     def test_counts_moves_and_pushes(self):
-        result = cr.replay(MIXED_LEVEL, "LrdrruL")
+        result = sl.replay(MIXED_LEVEL, "LrdrruL")
         self.assertTrue(result.ok, result.reason)
         self.assertEqual((result.moves, result.pushes), (7, 2))
 
     def test_box_into_box_and_through_box(self):
-        self.assertIn("walks into a box", cr.replay(MIXED_LEVEL, "Lrr").reason)
-        self.assertIn("into another box", cr.replay(["#######", "#@$$..#", "#######"], "R").reason)
+        self.assertIn("walks into a box", sl.replay(MIXED_LEVEL, "Lrr").reason)
+        self.assertIn("into another box", sl.replay(["#######", "#@$$..#", "#######"], "R").reason)
 
     def test_solved_level_accepts_the_empty_solution(self):
-        self.assertTrue(cr.replay(["#####", "#@* #", "#####"], "").ok)
+        self.assertTrue(sl.replay(["#####", "#@* #", "#####"], "").ok)
 
     def test_level_without_one_player_is_reported(self):
-        self.assertIn("2 players", cr.replay(["#####", "#@$@#", "#####"], "R").reason)
+        self.assertIn("2 players", sl.replay(["#####", "#@$@#", "#####"], "R").reason)
 
     def test_classify_solution_bytes(self):
         cases = [
@@ -316,7 +317,7 @@ class FakeSolverTest(unittest.TestCase):
             ("silent", cr.NO_OUTPUT, ""),
             ("good", cr.SOLVED, ""),
         ]
-        levels = cr.split_collection(self.collection([m for m, _, _ in cases]).read_text())
+        levels = sl.split_collection(self.collection([m for m, _, _ in cases]).read_text())
         started = time.monotonic()
         results = cr.run_collection(levels, str(self.solver), time_limit=0, grace=0.5, jobs=4)
         self.assertLess(time.monotonic() - started, 10)
@@ -329,14 +330,14 @@ class FakeSolverTest(unittest.TestCase):
         self.assertIsNone(results[2].moves)
 
     def test_solver_gets_the_level_alone_with_the_time_limit(self):
-        level = cr.split_collection("; header\n\n" + self.collection(["good", "empty"]).read_text())[1]
+        level = sl.split_collection("; header\n\n" + self.collection(["good", "empty"]).read_text())[1]
         cr.run_level(level, str(self.solver), 7, 5.0, self.dir)
         args, text = eval((self.dir / "calls.txt").read_text())
         self.assertEqual(args[args.index("-time") + 1], "7")
         self.assertEqual(text, "; empty\n" + "\n".join(LINE_LEVEL) + "\n")
 
     def test_a_hang_is_killed_with_its_children(self):
-        level = cr.split_collection(self.collection(["hang"]).read_text())[0]
+        level = sl.split_collection(self.collection(["hang"]).read_text())[0]
         result = cr.run_level(level, str(self.solver), 0, 0.5, self.dir)
         self.assertEqual(result.status, cr.TIMEOUT)
         self.assertLess(result.seconds, 5)
@@ -400,6 +401,34 @@ class FakeSolverTest(unittest.TestCase):
                 self.assertEqual(code, expected_code)
                 self.assertIn("level 2 (second)", out)
                 self.assertIn(message, out)
+
+    def test_commands_do_what_the_lines_without_them_do(self):
+        collection = self.collection(["good", "wrong"])
+        solution = self.dir / "solution.txt"
+        solution.write_bytes(b"RRR\n")
+        run = ("--solver", self.solver, "--time", "0", "--grace", "2", "--jobs", "1")
+        cases = [
+            ((collection, *run), ("run", collection, *run), "solved 1 of 2;"),
+            (("--check-solution", collection, solution, "--levels", "2", "--show"),
+             ("check", collection, solution, "--levels", "2", "--show"),
+             "move 3 R: moves 3 of 3, pushes 3 of 3"),
+        ]
+        for without, command, expected in cases:
+            with self.subTest(command[0]):
+                # Seconds and progress lines vary from run to run.
+                got = [(code, re.sub(r"(?m)\d+\.\d\d|^done .*\n", "", out))
+                       for code, out in (run_main(*without), run_main(*command))]
+                self.assertEqual(got[0], got[1])
+                self.assertIn(expected, got[1][1])
+
+    def test_help_lists_the_commands(self):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out), self.assertRaises(SystemExit) as stop:
+            cr.main(["--help"])
+        self.assertEqual(stop.exception.code, 0)
+        listed = out.getvalue().split("commands:", 1)[1]
+        for command in ("run", "check", "merge", "plot"):
+            self.assertRegex(listed, rf"\n +{command} ")
 
 
 class DefaultJobsTest(unittest.TestCase):
@@ -472,7 +501,7 @@ class RealSolverTest(unittest.TestCase):
             (tmp / "tiny.txt").write_text(
                 "; one push\n#####\n#   #\n#@$.#\n#   #\n#####\n\n"
                 "; stuck box\n#####\n#  .#\n#$  #\n# @ #\n#####\n")
-            levels = cr.split_collection((tmp / "tiny.txt").read_text())
+            levels = sl.split_collection((tmp / "tiny.txt").read_text())
             one_push = cr.run_level(levels[0], solver, 5, 10.0, tmp)
             stuck = cr.run_level(levels[1], solver, 5, 10.0, tmp)
             for result in (one_push, stuck):
