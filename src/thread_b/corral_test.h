@@ -21,7 +21,7 @@ struct corral_entry {
 };
 static_assert(sizeof(corral_entry) == 40, "corral_entry layout");
 
-extern corral_entry* corral_table;  // reverse_pool_0
+extern corral_entry* corral_table;  // at the start of reverse_arena
 extern uint32_t corral_serial;
 extern int32_t corral_budget;
 extern int32_t corral_nodes;

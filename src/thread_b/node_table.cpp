@@ -87,8 +87,8 @@ state_node* find_room_node(int32_t zone, int32_t present) {
 }
 
 void reset_tables() {
-  node_table = reinterpret_cast<state_node*>(reverse_pool_1);
-  corral_table = reinterpret_cast<corral_entry*>(reverse_pool_0);
+  node_table = reinterpret_cast<state_node*>(reverse_arena + NODE_TABLE_OFFSET);
+  corral_table = reinterpret_cast<corral_entry*>(reverse_arena);
   // Handing the pages back zeroes every field, a superset of emptying zone, next and the
   // corral entries, without touching 1.7 GB.
   if (!reverse_tables_clean && reverse_arena != nullptr) {

@@ -2,6 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/working_areas.h"
+#include "thread_b/corral_test.h"
+
 namespace thread_b {
 
 // Thread B's states: box cells plus the player's zone, in one open-addressed table inside
@@ -22,7 +25,14 @@ struct state_node {
 };
 static_assert(sizeof(state_node) == 72, "state_node layout");
 
-extern state_node* node_table;  // reverse_pool_1
+// Thread B's working area: the corral test's table at its start, then the node table to its
+// end.
+constexpr size_t NODE_TABLE_OFFSET = sizeof(corral_entry) * CORRAL_TABLE_SLOTS;
+static_assert(NODE_TABLE_OFFSET % alignof(state_node) == 0, "the node table's alignment");
+static_assert(NODE_TABLE_OFFSET + sizeof(state_node) * NODE_TABLE_SLOTS == REVERSE_ARENA_BYTES,
+              "the reverse area's size");
+
+extern state_node* node_table;  // at NODE_TABLE_OFFSET
 extern int32_t node_count;
 extern state_node* meet_node;
 

@@ -12,7 +12,6 @@ namespace {
 
 TEST(WorkingAreas, ClearAreaZeroesExactlyTheRange) {
   ASSERT_EQ(reserve_working_areas(), 1);
-  EXPECT_TRUE(forward_arena_clean);
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   struct { size_t start, bytes; } cases[] = {
       {100, 3 * page + 100},  // partial head page, whole pages, partial tail page
@@ -20,7 +19,7 @@ TEST(WorkingAreas, ClearAreaZeroesExactlyTheRange) {
       {page + 10, 50},        // inside one page
       {2 * page - 8, 16},     // across one page boundary, no whole page
   };
-  unsigned char* areas[] = {forward_arena, reverse_arena + REVERSE_POOL_1_OFFSET};
+  unsigned char* areas[] = {forward_arena, reverse_arena + REVERSE_ARENA_BYTES / 2};
   for (unsigned char* base : areas) {
     for (auto& c : cases) {
       const size_t span = 5 * page;

@@ -8,6 +8,7 @@
 
 #include "base/working_areas.h"
 #include "board/board_model.h"
+#include "thread_a/forward_area.h"
 
 int load_level(const std::string& text) {
   std::memset(level_text, 0, sizeof level_text);
@@ -138,11 +139,11 @@ unsigned char* test_area(size_t bytes) {
 
 void use_test_reverse_arena() {
   static unsigned char* area = test_area(REVERSE_ARENA_BYTES);
-  point_reverse_pools(area);
+  point_reverse_arena(area);
 }
 
 void use_test_forward_arena() {
   static unsigned char* area = test_area(FORWARD_ARENA_BYTES);
-  point_forward_pools(area);
-  forward_arena_clean = false;  // earlier tests may have written into it
+  point_forward_arena(area);
+  thread_a::forget_forward_contents();  // earlier tests may have written into it
 }

@@ -23,12 +23,12 @@ void setup_grid(const std::vector<std::string>& rows);
 // Cell index of (row, column) on the current grid.
 int cell_at(int row, int column);
 
-// Points reverse_arena, reverse_pool_0 and reverse_pool_1 at a private anonymous mapping of
-// the reverse arena's size, made once per test program (its pages stay untouched until
-// written). Thread B's tables can then be reset and used as in a run.
+// Points reverse_arena at a private anonymous mapping of the reverse arena's size, made once
+// per test program (its pages stay untouched until written). Thread B's tables can then be
+// reset and used as in a run.
 void use_test_reverse_arena();
 
-// The same for forward_arena and its pool pointers: a private anonymous mapping of the
-// forward arena's size, made once per test program, so thread A's tables can be reset and
-// used as in a run. forward_arena_clean is left false: earlier tests may have written.
+// The same for forward_arena: a private anonymous mapping of the forward arena's size, made
+// once per test program, so thread A's tables can be reset and used as in a run. Every
+// table counts as written: earlier tests may have written.
 void use_test_forward_arena();

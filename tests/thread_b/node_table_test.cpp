@@ -183,8 +183,6 @@ TEST(NodeTableReset, CleanTablesAreNotTouchedAndDirtyOnesReadZero) {
   ASSERT_NE(p, MAP_FAILED);
   unsigned char* fresh = static_cast<unsigned char*>(p);
   reverse_arena = fresh;
-  reverse_pool_0 = fresh + REVERSE_POOL_0_OFFSET;
-  reverse_pool_1 = fresh + REVERSE_POOL_1_OFFSET;
   reverse_tables_clean = true;
 
   node_count = 5;
@@ -195,8 +193,8 @@ TEST(NodeTableReset, CleanTablesAreNotTouchedAndDirtyOnesReadZero) {
   reset_tables();
   EXPECT_EQ(resident_pages(fresh, REVERSE_ARENA_BYTES), 0u);
   EXPECT_FALSE(reverse_tables_clean);
-  EXPECT_EQ(node_table, reinterpret_cast<state_node*>(reverse_pool_1));
-  EXPECT_EQ(corral_table, reinterpret_cast<corral_entry*>(reverse_pool_0));
+  EXPECT_EQ(node_table, reinterpret_cast<state_node*>(fresh + NODE_TABLE_OFFSET));
+  EXPECT_EQ(corral_table, reinterpret_cast<corral_entry*>(fresh));
   EXPECT_EQ(node_count, 0);
   EXPECT_EQ(meet_node, nullptr);
   EXPECT_EQ(fwd_heads[7], nullptr);

@@ -14,11 +14,9 @@ int32_t bd_corral_top;
 corral_record* bd_corral_heads[18];
 corral_record* bd_corral_tails[18];
 corral_record* bd_corral_root;
-bool bd_corral_clean;
 corral_record6* side_corral_heads[6];
 corral_record6* side_corral_tails[6];
 corral_record6* side_corral_root;
-bool side_corral_clean;
 
 void bd_corral_reset() { corral_detail::reset_table<bd_corral>(); }
 void side_corral_reset() { corral_detail::reset_table<side_corral>(); }

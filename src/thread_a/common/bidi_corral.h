@@ -1,18 +1,16 @@
 #pragma once
 #include <cstdint>
 
-#include "base/working_areas.h"
 #include "board/board_model.h"
 #include "thread_a/common/bidi_state.h"
 #include "thread_a/common/corral_test.h"
+#include "thread_a/forward_area.h"
 
 namespace thread_a {
 
-constexpr int32_t PHASE2_CORRAL_SLOTS = 1868107;  // prime
-
-// Phase-2 instance (forward_pool_5) and side-search instance (forward_pool_6, six-box
-// entries): boxes bidi_box_cells on bidi_board. They never run at the same time and share
-// board, boxes, generation, fill gauge, entry count and top; tables and queues are their own.
+// Phase-2 instance and side-search instance (six-box entries): boxes bidi_box_cells on
+// bidi_board. They never run at the same time and share board, boxes, generation, fill
+// gauge, entry count and top; tables and queues are their own.
 extern int32_t bd_corral_board[MAX_CELLS];
 extern int32_t bd_corral_boxes[18];
 extern int32_t bd_corral_box_count;
@@ -23,13 +21,9 @@ extern int32_t bd_corral_top;
 extern corral_record* bd_corral_heads[18];
 extern corral_record* bd_corral_tails[18];
 extern corral_record* bd_corral_root;
-// The phase-2 table overlaps the tail of the side search's node table (forward_pool_4),
-// which must set this false when it stores nodes, and the side-search corral table.
-extern bool bd_corral_clean;
 extern corral_record6* side_corral_heads[6];
 extern corral_record6* side_corral_tails[6];
 extern corral_record6* side_corral_root;
-extern bool side_corral_clean;
 
 // Empty the table for phase 2 at its start, for the side search at its set-up.
 void bd_corral_reset();
@@ -53,9 +47,6 @@ struct bidi_corral_state {
   static constexpr int32_t& fill = bd_corral_fill;
   static constexpr int32_t& search_nodes = bd_corral_search_nodes;
   static constexpr int32_t& top = bd_corral_top;
-  // The phase-2 table runs over the side-search table's place: writing either dirties both.
-  template <class Record>
-  static void written(Record*) { bd_corral_clean = side_corral_clean = false; }
 };
 
 struct bd_corral : bidi_corral_state {
@@ -65,11 +56,12 @@ struct bd_corral : bidi_corral_state {
   static constexpr corral_stop STOP = corral_stop::past_deadline;
   static constexpr bool MERGES = true;
   static constexpr bool FLAGGED_PUSHES = false;
-  static record* table() { return reinterpret_cast<record*>(forward_pool_5); }
+  static constexpr forward_table TABLE = forward_table::phase_two_corral;
+  static record* table() { return forward_table_at<record>(TABLE); }
+  static void written(record*) { mark_written(TABLE); }
   static constexpr record** heads = bd_corral_heads;
   static constexpr record** tails = bd_corral_tails;
   static constexpr record*& root = bd_corral_root;
-  static constexpr bool& clean = bd_corral_clean;
 };
 
 struct side_corral : bidi_corral_state {
@@ -79,11 +71,12 @@ struct side_corral : bidi_corral_state {
   static constexpr corral_stop STOP = corral_stop::at_deadline;
   static constexpr bool MERGES = false;
   static constexpr bool FLAGGED_PUSHES = true;
-  static record* table() { return reinterpret_cast<record*>(forward_pool_6); }
+  static constexpr forward_table TABLE = forward_table::side_corral;
+  static record* table() { return forward_table_at<record>(TABLE); }
+  static void written(record*) { mark_written(TABLE); }
   static constexpr record** heads = side_corral_heads;
   static constexpr record** tails = side_corral_tails;
   static constexpr record*& root = side_corral_root;
-  static constexpr bool& clean = side_corral_clean;
 };
 
 extern template struct corral_test<bd_corral>;

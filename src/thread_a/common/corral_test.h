@@ -6,7 +6,6 @@
 namespace thread_a {
 
 constexpr int32_t CORRAL_PROBE_STEP = 491;
-constexpr int32_t SMALL_CORRAL_SLOTS = 24001;      // prime; target, evaluation, side search
 
 // When a corral search looks at the stop flag and the clock, once per popped entry.
 enum class corral_stop { never, past_deadline, at_deadline };

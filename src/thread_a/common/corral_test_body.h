@@ -5,11 +5,11 @@
 #include "base/bucket_queue.h"
 #include "base/clock.h"
 #include "base/run_state.h"
-#include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/guarded_freeze.h"
 #include "board/region_fills.h"
 #include "thread_a/common/corral_test.h"
+#include "thread_a/forward_area.h"
 
 namespace thread_a {
 
@@ -75,15 +75,9 @@ int16_t zone_for_fill(Record* entry) {
 
 // Empties an instance's table (all bytes zero; the pages are handed back, and nothing is
 // touched while the table is known to be zero) and sets its generation to 0.
-// The flags start false: nothing is known of the table's bytes before its first reset,
-// but a fresh or freshly cleared arena reads as zero throughout.
 template <class I>
 void reset_table() {
-  if (!I::clean && !forward_arena_clean) {
-    clear_area(reinterpret_cast<unsigned char*>(I::table()),
-               sizeof(typename I::record) * static_cast<size_t>(I::SLOTS));
-  }
-  I::clean = true;
+  clear_table(I::TABLE);
   I::generation = 0;
 }
 
@@ -161,7 +155,6 @@ int32_t corral_test<I>::store(int32_t zone) {
   ++I::search_nodes;
   ++I::fill;
   I::written(entry);
-  forward_arena_clean = false;
   for (int32_t j = 0; j < inside_count; ++j) entry->box_cell[j] = static_cast<int16_t>(inside[j]);
   entry->player_zone = static_cast<int16_t>(z);
   entry->box_count = static_cast<int8_t>(inside_count);

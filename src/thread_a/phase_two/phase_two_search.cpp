@@ -1,3 +1,4 @@
+#include "thread_a/forward_area.h"
 #include "thread_a/phase_two/phase_two_search.h"
 
 #include "analysis/level_scaling.h"

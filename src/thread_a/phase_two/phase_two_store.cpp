@@ -3,10 +3,6 @@
 #include "base/bucket_queue.h"
 #include "thread_a/common/bidi_state.h"
 #include "thread_a/common/bidi_table.h"
-#include "thread_a/plan/core_store.h"
-#include "thread_a/stages/eval_corral.h"
-#include "thread_a/stages/target_corral.h"
-#include "thread_a/stages/target_store.h"
 
 namespace thread_a {
 
@@ -20,7 +16,6 @@ int32_t rank_cells[MAX_CELLS];
 int32_t goal_distance_rank[MAX_CELLS];
 int32_t rank_level8[MAX_CELLS];
 int32_t rank_level15[MAX_CELLS];
-bool phase_two_table_clean;
 int32_t phase_two_fwd_stored;
 int32_t phase_two_bwd_stored;
 int32_t phase_two_meeting_root = -1;
@@ -28,10 +23,7 @@ int32_t phase_two_fwd_steps;
 int32_t phase_two_bwd_steps;
 
 void phase_two_reset() {
-  if (!phase_two_table_clean && !forward_arena_clean)
-    clear_area(forward_pool_0b,
-               sizeof(box_move_node) * static_cast<size_t>(PHASE2_TABLE_SLOTS));
-  phase_two_table_clean = true;
+  clear_table(forward_table::phase_two);
   bidi_node_count = 0;
   bidi_current = bidi_probe = nullptr;
   bucket_clear(fwd_bucket_head, fwd_bucket_tail, PHASE2_BUCKETS);
@@ -56,15 +48,7 @@ int32_t bidi_insert(int32_t moved_box, int32_t zone, int32_t tag) {
   if (slot == nullptr) return answer;
   if (bidi_node_count >= PHASE2_NODE_LIMIT) return 9;
   ++bidi_node_count;
-  // The table runs over the target, core and side-search tables and the corral tables of
-  // the target and evaluation searches.
-  phase_two_table_clean = false;
-  forward_arena_clean = false;
-  target_table_clean = false;
-  core_table_clean = false;
-  ev_corral_clean = false;
-  ts_corral_clean = false;
-  side_table_clean = false;
+  mark_written(forward_table::phase_two);
   const int32_t n = bidi_box_count;
   box_move_node& node = *slot;
   bidi_probe = &node;

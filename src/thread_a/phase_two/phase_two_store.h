@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "base/working_areas.h"
 #include "board/board_model.h"
 #include "thread_a/common/box_move_node.h"
+#include "thread_a/forward_area.h"
 #include "thread_a/side/side_store.h"
 
 namespace thread_a {
@@ -15,13 +15,12 @@ namespace thread_a {
 // nodes number their boxes as box_start_cells, backward nodes as goal_cells. The queue
 // counts and per-cell counts of waiting boxes are the side search's (side_store.h): the
 // two never run at the same time.
-constexpr int32_t PHASE2_TABLE_SLOTS = 11628667;  // prime
 constexpr int32_t PHASE2_NODE_LIMIT = 9700000;
 // Every priority 64 boxes of 14 points can reach.
 constexpr int32_t PHASE2_BUCKETS = 897;
 
 inline box_move_node* phase_two_table() {
-  return reinterpret_cast<box_move_node*>(forward_pool_0b);
+  return forward_table_at<box_move_node>(forward_table::phase_two);
 }
 
 extern box_move_node* bidi_current;  // node being expanded; null while roots are placed
@@ -35,8 +34,6 @@ extern int32_t rank_cells[MAX_CELLS];
 extern int32_t goal_distance_rank[MAX_CELLS];  // 0 ... 7, far from the goals in total is high
 extern int32_t rank_level8[MAX_CELLS];         // 0 ... 7, from the other side's cell counts
 extern int32_t rank_level15[MAX_CELLS];        // 0 ... 14, likewise
-// True while the table's bytes are known to be all zero.
-extern bool phase_two_table_clean;
 
 // What phase 2 did, for the developer tools: nodes stored and steps taken by each side, and the tag of the
 // forward root its solution started from (-1 none).

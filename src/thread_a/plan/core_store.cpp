@@ -6,7 +6,6 @@
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "thread_a/plan/core_state.h"
-#include "thread_a/stages/eval_corral.h"
 
 namespace thread_a {
 
@@ -17,7 +16,6 @@ int32_t core_node_count;
 core_node* core_current;
 core_node* core_last_slot;
 int32_t core_node_limit = CORE_NODE_LIMIT;
-bool core_table_clean;
 
 namespace {
 
@@ -55,8 +53,7 @@ bool core_is_duplicate(const core_node& s, int32_t p, int32_t free, int32_t park
 
 void core_reset() {
   // Fresh pages of a newly reserved arena read as zero already.
-  if (!core_table_clean && !forward_arena_clean) clear_area(core_node_table, sizeof(core_node) * CORE_TABLE_SLOTS);
-  core_table_clean = true;
+  clear_table(forward_table::core);
   bucket_clear(core_bucket_head, core_bucket_tail, CORE_BUCKETS);
 }
 
@@ -112,10 +109,7 @@ int32_t core_insert(int32_t moved_box, int32_t player_cell) {
   if (core_node_count >= core_node_limit) return 9;
 
   ++core_node_count;
-  core_table_clean = false;
-  // The evaluation's corral table lies inside the core table's slots.
-  ev_corral_clean = false;
-  forward_arena_clean = false;
+  mark_written(forward_table::core);
   for (int32_t i = 0; i < n; ++i) {
     node.mask[i] = cur_mask[i];
     node.cell[i] = cur_cells[i];

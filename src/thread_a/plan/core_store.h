@@ -1,33 +1,21 @@
 #pragma once
 #include <cstdint>
 
-#include "base/working_areas.h"
 #include "board/board_model.h"
+#include "thread_a/forward_area.h"
+#include "thread_a/plan/core_node.h"
 #include "thread_a/plan/core_state.h"
 
 namespace thread_a {
 
 // The core search's memory: one open-addressed table that stores every relaxed pull state,
 // filters duplicates and backs the open list of 322 priority buckets.
-constexpr int32_t CORE_TABLE_SLOTS = 372013;  // prime
 constexpr int32_t CORE_BUCKETS = 322;         // every priority 64 boxes can reach, 5 x 64
 constexpr int32_t CORE_NODE_LIMIT = 312490;   // about 84 % of the slots
 constexpr int32_t CORE_PROBE_STEP = 491;
 
-struct core_node {
-  uint64_t mask[MAX_BOXES];  // start cells each box may still be matched to
-  int16_t cell[MAX_BOXES];   // 0 for a set-aside box
-  uint8_t box_class[MAX_BOXES];
-  int16_t player;  // normalised player cell; 0 marks an empty slot
-  int8_t free_count;
-  int8_t parked_count;
-  int8_t moved_box;  // -1 for a root
-  core_node* parent;
-  core_node* next;
-};
-static_assert(sizeof(core_node) == 728, "core_node layout");
 
-inline core_node* core_slots() { return reinterpret_cast<core_node*>(core_node_table); }
+inline core_node* core_slots() { return forward_table_at<core_node>(forward_table::core); }
 
 extern core_node* core_bucket_head[CORE_BUCKETS];
 extern core_node* core_bucket_tail[CORE_BUCKETS];
@@ -39,9 +27,6 @@ extern core_node* core_last_slot;
 // Nodes one core search may store; CORE_NODE_LIMIT in the product, lowered only by the
 // developer tools that compare runs at fixed limits.
 extern int32_t core_node_limit;
-
-// False once anything may have written into the table's bytes since its last reset.
-extern bool core_table_clean;
 
 // Empties the table (its pages handed back; nothing touched when it is still clean) and
 // the buckets.

@@ -18,9 +18,7 @@ namespace {
 int32_t zone_mark[MAX_CELLS];
 
 void empty_table() {
-  if (!side_table_clean && !forward_arena_clean)
-    clear_area(forward_pool_4, sizeof(side_node) * static_cast<size_t>(SIDE_TABLE_SLOTS));
-  side_table_clean = true;
+  clear_table(forward_table::side);
   bidi_node_count = 0;
   side_fwd_stored = side_bwd_stored = side_turns_taken = 0;
   side_meeting = side_meeting_root = 0;

@@ -39,8 +39,6 @@ int32_t side_bwd_stored;
 int32_t side_turns_taken;
 int32_t side_meeting;
 int32_t side_meeting_root;
-bool side_table_clean;
-
 
 void copy_analysis_for_bidi() {
   for (int32_t c = 0; c < cell_count; ++c) {
@@ -64,10 +62,7 @@ int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag) {
   if (slot == nullptr) return answer;
   if (bidi_node_count >= SIDE_NODE_LIMIT) return 9;
   ++bidi_node_count;
-  side_table_clean = false;
-  // The phase-2 corral table runs over the table's tail.
-  bd_corral_clean = false;
-  forward_arena_clean = false;
+  mark_written(forward_table::side);
   side_node& node = *slot;
   side_last_slot = &node;
   node.player = static_cast<int16_t>(player);

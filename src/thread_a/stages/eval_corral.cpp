@@ -15,12 +15,11 @@ corral_record* ev_corral_heads[18];
 corral_record* ev_corral_tails[18];
 int32_t ev_corral_top;
 corral_record* ev_corral_root;
-bool ev_corral_clean;
 int32_t ev_corral_written[EV_CORRAL_WRITTEN_SLOTS];
 int32_t ev_corral_written_count;
 
 void ev_corral_reset() {
-  if (ev_corral_clean) {
+  if (table_clean(ev_corral::TABLE)) {
     corral_record* const table = ev_corral::table();
     for (int32_t i = 0; i < ev_corral_written_count; ++i) table[ev_corral_written[i]] = {};
   }

@@ -2,14 +2,14 @@
 #include <cstdint>
 
 #include "analysis/position_analysis.h"
-#include "base/working_areas.h"
 #include "board/board_model.h"
 #include "thread_a/common/corral_test.h"
+#include "thread_a/forward_area.h"
 #include "thread_a/plan/core_state.h"
 
 namespace thread_a {
 
-// Evaluation instance: forward_pool_2, boxes of cur_cells not parked or set aside on
+// Evaluation instance: boxes of cur_cells not parked or set aside on
 // hard_map (plan/core_search.h).
 extern int32_t ev_corral_board[MAX_CELLS];
 extern int32_t ev_corral_boxes[18];
@@ -22,10 +22,8 @@ extern corral_record* ev_corral_heads[18];
 extern corral_record* ev_corral_tails[18];
 extern int32_t ev_corral_top;
 extern corral_record* ev_corral_root;
-// The table lies inside core_node_table past the evaluation search's 1,433 slots: a core
-// search that stores nodes must set this false too. While it is true the table is zero but
-// for the entries listed in ev_corral_written.
-extern bool ev_corral_clean;
+// The table lies inside the core table past the evaluation search's slots. While it counts
+// as clean, it is zero but for the entries listed in ev_corral_written.
 constexpr int32_t EV_CORRAL_WRITTEN_SLOTS = 4096;
 extern int32_t ev_corral_written[EV_CORRAL_WRITTEN_SLOTS];
 extern int32_t ev_corral_written_count;
@@ -43,7 +41,8 @@ struct ev_corral {
   static constexpr int32_t STOPPED = 0;  // never stops
   static constexpr bool MERGES = true;
   static constexpr bool FLAGGED_PUSHES = false;
-  static record* table() { return reinterpret_cast<record*>(forward_pool_2); }
+  static constexpr forward_table TABLE = forward_table::evaluation_corral;
+  static record* table() { return forward_table_at<record>(TABLE); }
   static constexpr const int32_t* source = hard_map;
   static constexpr const uint64_t* dead_cells = goal_mask;
   static int32_t box_total() { return ::box_count; }  // of the analysis
@@ -64,14 +63,15 @@ struct ev_corral {
   static constexpr record** tails = ev_corral_tails;
   static constexpr int32_t& top = ev_corral_top;
   static constexpr record*& root = ev_corral_root;
-  static constexpr bool& clean = ev_corral_clean;
   // An evaluation stores only a few entries but resets for every arrival: those entries
   // are zeroed one by one rather than the whole table handed back each time.
+  // The tables it lies in count as written all the same.
   static void written(record* entry) {
     if (ev_corral_written_count < EV_CORRAL_WRITTEN_SLOTS) {
       ev_corral_written[ev_corral_written_count++] = static_cast<int32_t>(entry - table());
+      mark_others_written(TABLE);
     } else {
-      ev_corral_clean = false;
+      mark_written(TABLE);
     }
   }
 };

@@ -144,8 +144,7 @@ int32_t run_eval_search() {
   core_node* const table = core_slots();
   for (int32_t s = 0; s < EVAL_TABLE_SLOTS; ++s) table[s].player = 0;
   // The evaluation's nodes stay behind in the core table's first slots.
-  core_table_clean = false;
-  forward_arena_clean = false;
+  mark_written(forward_table::evaluation);
   bucket_clear(core_bucket_head, core_bucket_tail, CORE_BUCKETS);
   core_top_bucket = 0;
   core_node_count = 0;

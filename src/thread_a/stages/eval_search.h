@@ -7,7 +7,6 @@ namespace thread_a {
 // current problem's start that asks whether every box can be brought onto a goal or parked
 // out of the way. It lives in the first EVAL_TABLE_SLOTS slots of the core node table and
 // uses the core search's buckets and working state.
-constexpr int32_t EVAL_TABLE_SLOTS = 1433;  // prime
 constexpr int32_t EVAL_NODE_LIMIT = 1024;
 
 // 8 settled state found, 0 queue empty, 9 node limit, 10 stopped.

@@ -1,3 +1,4 @@
+#include "thread_a/forward_area.h"
 #include "thread_a/stages/phase_one.h"
 
 #include "analysis/position_analysis.h"

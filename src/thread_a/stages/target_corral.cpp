@@ -15,7 +15,6 @@ corral_record* ts_corral_heads[18];
 corral_record* ts_corral_tails[18];
 int32_t ts_corral_top;
 corral_record* ts_corral_root;
-bool ts_corral_clean;
 
 void ts_corral_reset() { corral_detail::reset_table<ts_corral>(); }
 

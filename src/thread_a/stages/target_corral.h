@@ -1,14 +1,14 @@
 #pragma once
 #include <cstdint>
 
-#include "base/working_areas.h"
 #include "board/board_model.h"
 #include "thread_a/common/corral_test.h"
+#include "thread_a/forward_area.h"
 #include "thread_a/stages/stage_tables.h"
 
 namespace thread_a {
 
-// Target-search instance: forward_pool_3, boxes target_box_cells on target_board.
+// Target-search instance: boxes target_box_cells on target_board.
 extern int32_t ts_corral_board[MAX_CELLS];
 extern int32_t ts_corral_boxes[18];
 extern int32_t ts_corral_box_count;
@@ -20,8 +20,6 @@ extern corral_record* ts_corral_heads[18];
 extern corral_record* ts_corral_tails[18];
 extern int32_t ts_corral_top;
 extern corral_record* ts_corral_root;
-// Each table's flag: true while its bytes are known to be zero since its last reset.
-extern bool ts_corral_clean;
 
 // Empties the table for a new pass of the target search.
 void ts_corral_reset();
@@ -36,7 +34,8 @@ struct ts_corral {
   static constexpr int32_t STOPPED = 3;
   static constexpr bool MERGES = true;
   static constexpr bool FLAGGED_PUSHES = false;
-  static record* table() { return reinterpret_cast<record*>(forward_pool_3); }
+  static constexpr forward_table TABLE = forward_table::target_corral;
+  static record* table() { return forward_table_at<record>(TABLE); }
   static constexpr const int32_t* source = target_board;  // the caller's board and walls
   static constexpr const uint64_t* dead_cells = target_cell_mask;
   static int32_t box_total() { return target_box_count; }
@@ -52,8 +51,7 @@ struct ts_corral {
   static constexpr record** tails = ts_corral_tails;
   static constexpr int32_t& top = ts_corral_top;
   static constexpr record*& root = ts_corral_root;
-  static constexpr bool& clean = ts_corral_clean;
-  static void written(record*) { ts_corral_clean = false; }
+  static void written(record*) { mark_written(TABLE); }
 };
 
 extern template struct corral_test<ts_corral>;

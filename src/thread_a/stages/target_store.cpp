@@ -13,7 +13,6 @@ box_move_node* target_probe;
 int32_t target_match[MAX_BOXES * MATCH_COLUMNS];
 int32_t target_match_saved[MAX_BOXES * MATCH_COLUMNS];
 
-bool target_table_clean;
 
 namespace {
 
@@ -29,7 +28,7 @@ bool same_state(const box_move_node& s, int32_t zone) {
 
 void target_reset() {
   box_move_node* const table = target_table();
-  if (!target_table_clean && !forward_arena_clean) {
+  if (!table_clean(forward_table::target)) {
     for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s) {
       table[s].player_zone = 0;
       table[s].mark = 0;
@@ -63,8 +62,7 @@ int32_t target_insert(int32_t moved_box, int32_t player_zone) {
   box_move_node& node = table[slot];
   target_probe = &node;
   ++target_node_count;
-  target_table_clean = false;
-  forward_arena_clean = false;
+  mark_written(forward_table::target);
   for (int32_t i = 0; i < n; ++i) node.box_cell[i] = static_cast<int16_t>(target_box_cells[i]);
   node.parent = target_current;
   node.player_zone = static_cast<int16_t>(player_zone);

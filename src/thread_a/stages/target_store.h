@@ -1,27 +1,24 @@
 #pragma once
 #include <cstdint>
 
-#include "base/working_areas.h"
 #include "board/matching_test.h"
 #include "thread_a/common/box_move_node.h"
+#include "thread_a/forward_area.h"
 
 namespace thread_a {
 
 // The target search's table: every position of whole box moves it has stored, chained in
 // breadth-first order into its queue.
-constexpr int32_t TARGET_TABLE_SLOTS = 46219;  // prime
 constexpr int32_t TARGET_NODE_LIMIT = 38300;
 constexpr int32_t TARGET_PROBE_STEP = 491;
 // Result of an insert that found no room: the table is full.
 constexpr int32_t TARGET_TABLE_FULL = 2;
 
 inline box_move_node* target_table() {
-  return reinterpret_cast<box_move_node*>(forward_pool_0a);
+  return forward_table_at<box_move_node>(forward_table::target);
 }
 
 extern int32_t target_node_count;
-// True while the table's bytes are known to be all zero; phase 2's table runs over it.
-extern bool target_table_clean;
 extern box_move_node* target_queue_head;
 extern box_move_node* target_queue_tail;
 extern box_move_node* target_current;

@@ -14,8 +14,10 @@
 #include "board/board_model.h"
 #include "board/region_fills.h"
 #include "support/test_support.h"
+#include "thread_a/forward_area.h"
 #include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
+#include "thread_a/stages/target_store.h"
 
 using namespace thread_a;
 
@@ -97,9 +99,7 @@ const Grid kPocket = {
 class CorralTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    use_test_forward_arena();
-    // Whatever ran before may have left the tables in any state.
-    ts_corral_clean = ev_corral_clean = bd_corral_clean = side_corral_clean = false;
+    use_test_forward_arena();  // every table counts as written: tests before may have
     reset_all();
     stop_flag = STOP_NONE;
     set_deadline_in_ms(1000 * 1000);
@@ -124,7 +124,7 @@ TEST_F(CorralTest, EveryNeighbourReachableRunsNoSearch) {
     EXPECT_EQ(I::root, &sentinel);  // no state was stored or probed
     EXPECT_EQ(I::box_count, -1);    // no fencing box was gathered
     EXPECT_EQ(I::generation, 0);
-    EXPECT_TRUE(I::clean);
+    EXPECT_TRUE(table_clean(I::TABLE));
   });
 }
 
@@ -165,7 +165,7 @@ TEST_F(CorralTest, VerdictsAreFoundCachedAndReused) {
       EXPECT_EQ(I::generation, pick<I>(c.generation));
       // A root alone writes nothing (the evaluation instance lists what it writes).
       const bool written =
-          !I::clean || (std::is_same_v<I, ev_corral> && ev_corral_written_count > 0);
+          !table_clean(I::TABLE) || (std::is_same_v<I, ev_corral> && ev_corral_written_count > 0);
       EXPECT_EQ(written, pick<I>(c.generation) != 0);
       // Asked again: the root's verdict answers, and no generation is used up for it.
       typename I::record* const root = I::root;
@@ -195,7 +195,7 @@ TEST_F(CorralTest, RegionFencedOnlyByGoalBoxesAnswersAtTheRoot) {
     EXPECT_EQ(check<I>(cell_at(2, 4), zone), 0);
     EXPECT_EQ(I::generation, 0);
     EXPECT_EQ(I::search_nodes, 0);
-    EXPECT_TRUE(I::clean);
+    EXPECT_TRUE(table_clean(I::TABLE));
   });
 }
 
@@ -364,9 +364,9 @@ TEST_F(CorralTest, ResetHandsTheTableBackOnlyWhenWritten) {
   const int32_t zone = load(kPocket);
   EXPECT_EQ(check<ts_corral>(cell_at(3, 3), zone), 1);
   corral_record* const root = ts_corral::root;
-  EXPECT_FALSE(ts_corral_clean);
+  EXPECT_FALSE(table_clean(ts_corral::TABLE));
   ts_corral_reset();
-  EXPECT_TRUE(ts_corral_clean);
+  EXPECT_TRUE(table_clean(ts_corral::TABLE));
   EXPECT_EQ(ts_corral_generation, 0);
   EXPECT_EQ(root->player_zone, 0);
   EXPECT_EQ(root->verdict, 0);
@@ -397,26 +397,49 @@ TEST_F(CorralTest, ResetHandsTheTableBackOnlyWhenWritten) {
   // A write the instance did not make (the core search's nodes lie over its table) makes
   // the next reset clear it all.
   untouched->player_zone = 55;
-  ev_corral_clean = false;
+  mark_written(forward_table::core);
   ev_corral_reset();
   EXPECT_EQ(untouched->player_zone, 0);
-  // Phase 2's table runs over the side search's place: writing either dirties both.
+  // Phase 2's corral table runs over the side search's corral table and its node table's
+  // tail: writing it dirties all three.
+  clear_table(forward_table::side);
   bd_corral_reset();
   side_corral_reset();
   EXPECT_EQ(check<bd_corral>(cell_at(3, 3), zone), 1);
-  EXPECT_FALSE(bd_corral_clean);
-  EXPECT_FALSE(side_corral_clean);
+  EXPECT_FALSE(table_clean(bd_corral::TABLE));
+  EXPECT_FALSE(table_clean(side_corral::TABLE));
+  EXPECT_FALSE(table_clean(forward_table::side));
 }
 
-TEST(CorralLayout, TablesFitTheirPlacesInTheForwardArena) {
-  EXPECT_EQ(FORWARD_POOL_3_OFFSET + sizeof(corral_record) * SMALL_CORRAL_SLOTS,
-            FORWARD_POOL_4_OFFSET);
-  EXPECT_LE(FORWARD_POOL_2_OFFSET + sizeof(corral_record) * SMALL_CORRAL_SLOTS,
-            FORWARD_POOL_3_OFFSET);
-  EXPECT_LE(FORWARD_POOL_5_OFFSET + sizeof(corral_record) * PHASE2_CORRAL_SLOTS,
-            FORWARD_ARENA_BYTES);
-  EXPECT_EQ(FORWARD_POOL_6_OFFSET + sizeof(corral_record6) * SMALL_CORRAL_SLOTS,
-            FORWARD_ARENA_BYTES);
+TEST(ForwardArea, WritingATableDirtiesEveryTableItOverlapsAndClearingCleansItAlone) {
+  use_test_forward_arena();
+  clear_forward_arena();
+  for (int32_t k = 0; k < FORWARD_TABLES; ++k)
+    EXPECT_TRUE(table_clean(static_cast<forward_table>(k))) << k;
+  // Phase 2's table lies over every table of phase 1 but the side search's corral table.
+  mark_written(forward_table::phase_two);
+  for (forward_table t : {forward_table::target, forward_table::core, forward_table::evaluation,
+                          forward_table::evaluation_corral, forward_table::target_corral,
+                          forward_table::side, forward_table::phase_two})
+    EXPECT_FALSE(table_clean(t)) << static_cast<int32_t>(t);
+  EXPECT_TRUE(table_clean(forward_table::side_corral));
+  EXPECT_TRUE(table_clean(forward_table::phase_two_corral));
+  // Clearing the core table leaves the parts of phase 2's table outside it as they were.
+  core_slots()[0].player = 9;
+  target_table()[0].player_zone = 9;
+  clear_table(forward_table::core);
+  EXPECT_TRUE(table_clean(forward_table::core));
+  EXPECT_EQ(core_slots()[0].player, 0);
+  EXPECT_EQ(target_table()[0].player_zone, 9);
+  EXPECT_FALSE(table_clean(forward_table::phase_two));
+  EXPECT_FALSE(table_clean(forward_table::evaluation));
+  // Tables of phase 1 lie apart: writing the target table dirties phase 2's alone.
+  clear_forward_arena();
+  EXPECT_EQ(target_table()[0].player_zone, 0);
+  mark_written(forward_table::target);
+  EXPECT_FALSE(table_clean(forward_table::phase_two));
+  EXPECT_TRUE(table_clean(forward_table::core));
+  EXPECT_TRUE(table_clean(forward_table::side));
 }
 
 }  // namespace

@@ -213,8 +213,8 @@ TEST(CoreStore, StoresEachStateOnceAndKeysIgnoreBoxOrder) {
 // Pages of the core table that are resident in memory.
 size_t resident_table_pages() {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(core_node_table) & ~(page - 1);
-  const uintptr_t end = reinterpret_cast<uintptr_t>(core_node_table) +
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(core_slots()) & ~(page - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(core_slots()) +
                         sizeof(core_node) * CORE_TABLE_SLOTS;
   std::vector<unsigned char> in_core((end - begin + page - 1) / page);
   EXPECT_EQ(mincore(reinterpret_cast<void*>(begin), end - begin, in_core.data()), 0);

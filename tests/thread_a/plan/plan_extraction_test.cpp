@@ -47,8 +47,7 @@ void build_chain(const std::vector<int32_t>& cells, const std::vector<uint8_t>& 
     node.parent = parent;
     parent = &node;
   }
-  core_table_clean = false;
-  forward_arena_clean = false;
+  mark_written(forward_table::core);
   core_last_slot = parent;
 }
 

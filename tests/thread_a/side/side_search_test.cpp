@@ -32,8 +32,7 @@ void set_up(const std::string& level) {
   side_setup_offered = false;
   step_log_count = 0;
   step_log_overflow = 0;
-  forward_arena_clean = false;
-  side_table_clean = false;
+  mark_written(forward_table::side);
   ASSERT_EQ(side_setup(), 1);
 }
 

@@ -50,7 +50,7 @@ void prepare_stage(const std::string& text) {
   target_queue_head = target_queue_tail = nullptr;
   target_current = nullptr;
   for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s) target_table()[s].player_zone = 0;
-  forward_arena_clean = false;
+  mark_written(forward_table::target);
 }
 
 TEST(TargetSearch, StatesWithTheSameCellsInAnotherOrderAreOne) {
