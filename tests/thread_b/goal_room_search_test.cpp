@@ -753,4 +753,35 @@ TEST(GuidedStage, ATargetMetByItsRootIsReachedWithoutASearch) {
   EXPECT_TRUE(independent_replay(level, moves)) << moves;
 }
 
+
+// The target asks for the box in the top left corner, where a wall stands behind each of
+// the two cells it could be pushed in from: the guided search runs out of states, and that
+// ends the stage without a solution.
+TEST(GuidedStage, RunningOutOfStatesFindsNoSolution) {
+  const char* const level =
+      "########\n"
+      "#  #   #\n"
+      "#      #\n"
+      "## $ . #\n"
+      "##  @  #\n"
+      "########\n";
+  prepare_room_search(level);
+  find_drop_cells();
+  build_room_distances();
+  clear_boxes();
+  std::memcpy(running_board, board, sizeof running_board);
+  last_zone = player_start;
+  step_count = 0;
+  const int32_t corner = cell_at(1, 1);
+  ASSERT_EQ(work_board[corner], CELL_FLOOR);
+  room_chain[0] = record({corner}, cell_at(1, 4));
+  chain_len = 1;
+
+  EXPECT_EQ(run_guided_stage(), search_result::no_solution);
+  EXPECT_GT(node_count, 1);  // the box was moved about before the queue ran dry
+  EXPECT_EQ(meet_node, nullptr);
+  EXPECT_EQ(step_count, 0);
+  EXPECT_EQ(room_expand_forward(), step_result::queue_empty);
+}
+
 }  // namespace
