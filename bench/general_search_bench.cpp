@@ -31,7 +31,9 @@ bool prepare_thread_b() {
 }
 
 void BM_GeneralSearch(benchmark::State& state, const char* file) {
-  time_search(state, file, prepare_thread_b, general_search, [] { return node_count; });
+  time_search(
+      state, file, prepare_thread_b, [] { return static_cast<int32_t>(general_search()); },
+      [] { return node_count; });
   clear_reverse_arena();
   state.counters["steps"] = step_count;
 }

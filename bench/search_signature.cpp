@@ -68,14 +68,16 @@ void thread_b_signature(const char* name) {
   stop_flag = STOP_NONE;
   set_deadline_in_ms(3600 * 1000);
   node_count = 0;
-  int32_t status;
+  search_result result;
   if (goal_room_flag != 0 && goal_zone_count == 1) {
     room_mode = 1;
-    status = goal_room_search();
+    result = goal_room_search();
   } else {
     room_mode = 0;
-    status = general_search();
+    result = general_search();
   }
+  // The result's own number, as the checksum has always taken it.
+  const int32_t status = static_cast<int32_t>(result);
   mix(status);
   mix(node_count);
   mix(step_count);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "board/region_fills.h"
 #include "thread_b/hash_mix.h"
 #include "thread_b/reverse_copies.h"
@@ -25,6 +24,9 @@ int32_t walls_only[MAX_CELLS];
 namespace {
 
 constexpr int32_t CORRAL_PROBE_STEP = 491;
+// A root entry's verdict field once its sub-search has settled the question.
+constexpr int8_t STORED_NO_DEADLOCK = 1;
+constexpr int8_t STORED_DEADLOCK = 2;
 
 void clear_cells(int32_t* map) {
   std::memset(map, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
@@ -83,9 +85,9 @@ corral_entry* corral_pop() {
 }
 
 // A position of a sub-search, given which free cells of walls_only the player cannot
-// reach: the entry that settles it, or a new entry queued (corral_visit's results).
+// reach: the entry that settles it, or a new entry queued.
 template <typename OutOfReach>
-int32_t visit_position(int32_t player_cell, const OutOfReach& out_of_reach) {
+corral_visit_result visit_position(int32_t player_cell, const OutOfReach& out_of_reach) {
   corral_last = nullptr;
   // Key boxes border floor the player cannot reach; the others are left out of the entry.
   int32_t keys[CORRAL_MAX_BOXES];
@@ -107,7 +109,7 @@ int32_t visit_position(int32_t player_cell, const OutOfReach& out_of_reach) {
       others[other_count++] = b;
     }
   }
-  if (!key_off_goal) return 0;
+  if (!key_off_goal) return corral_visit_result::no_deadlock;
 
   const uint32_t p = static_cast<uint32_t>(player_cell);
   uint32_t sum = p + HASH_MIX;
@@ -140,10 +142,12 @@ int32_t visit_position(int32_t player_cell, const OutOfReach& out_of_reach) {
   for (int32_t i = 0; i < other_count; ++i) walls_only[others[i]] = CELL_BOX;
 
   if (entry->player != 0 && (entry->verdict != 0 || entry->stamp == corral_serial)) {
-    if (entry->verdict != 0) return entry->verdict - 1;
-    return 2;
+    if (entry->verdict == STORED_DEADLOCK) return corral_visit_result::deadlock;
+    if (entry->verdict == STORED_NO_DEADLOCK) return corral_visit_result::no_deadlock;
+    return corral_visit_result::queued;
   }
-  if (corral_nodes >= CORRAL_NODE_LIMIT || corral_budget >= CORRAL_BUDGET) return 0;
+  if (corral_nodes >= CORRAL_NODE_LIMIT || corral_budget >= CORRAL_BUDGET)
+    return corral_visit_result::no_deadlock;
   ++corral_nodes;
   ++corral_budget;
   for (int32_t i = 0; i < key_count; ++i) entry->cells[i] = static_cast<int16_t>(keys[i]);
@@ -153,12 +157,12 @@ int32_t visit_position(int32_t player_cell, const OutOfReach& out_of_reach) {
   entry->verdict = 0;
   entry->next = nullptr;
   corral_append(entry, CORRAL_BUCKETS - key_count);
-  return 2;
+  return corral_visit_result::queued;
 }
 
 }  // namespace
 
-int32_t corral_test(int32_t box_cell, int32_t player_cell) {
+corral_verdict corral_test(int32_t box_cell, int32_t player_cell) {
   int32_t labels[MAX_CELLS];
   clear_cells(labels);
   label_fill(work_board, labels, player_cell, 1);
@@ -169,7 +173,7 @@ int32_t corral_test(int32_t box_cell, int32_t player_cell) {
     const int32_t n = box_cell + neighbour8_offset[k];
     if (work_board[n] == CELL_FLOOR && labels[n] != 1) fenced = true;
   }
-  if (!fenced) return 0;
+  if (!fenced) return corral_verdict::no_deadlock;
   int32_t next_label = 2;
   for (int32_t c = 0; c < cell_count; ++c) {
     if (work_board[c] == CELL_FLOOR && labels[c] == 0)
@@ -178,7 +182,7 @@ int32_t corral_test(int32_t box_cell, int32_t player_cell) {
   return corral_test_regions(box_cell, player_cell, labels);
 }
 
-int32_t corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t* labels) {
+corral_verdict corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t* labels) {
   // Regions, other than the player's, that the moved box borders.
   int32_t regions[8];
   int32_t region_count = 0;
@@ -187,15 +191,15 @@ int32_t corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t
     if (work_board[n] != CELL_FLOOR || labels[n] == 1) continue;
     add_label(regions, region_count, 8, labels[n]);
   }
-  if (region_count == 0) return 0;
+  if (region_count == 0) return corral_verdict::no_deadlock;
 
   // Each region alone; regions with too many boxes around them cannot be searched.
   int32_t kept[8];
   int32_t kept_count = 0;
   for (int32_t i = 0; i < region_count; ++i) {
-    const int32_t r = corral_search(player_cell, labels, regions[i], -1);
-    if (r == 1) return 1;
-    if (r != 9) kept[kept_count++] = regions[i];
+    const corral_search_result r = corral_search(player_cell, labels, regions[i], -1);
+    if (r == corral_search_result::deadlock) return corral_verdict::deadlock;
+    if (r != corral_search_result::too_many_boxes) kept[kept_count++] = regions[i];
   }
 
   // Each region together with every neighbouring region that shares a box with it: opening
@@ -220,18 +224,20 @@ int32_t corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t
       }
     }
     for (int32_t j = 0; j < partner_count; ++j) {
-      if (corral_search(player_cell, labels, u, partners[j]) == 1) return 1;
+      if (corral_search(player_cell, labels, u, partners[j]) == corral_search_result::deadlock)
+        return corral_verdict::deadlock;
     }
   }
-  return 0;
+  return corral_verdict::no_deadlock;
 }
 
-int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int32_t v) {
+corral_search_result corral_search(int32_t player_cell, const int32_t* labels, int32_t u,
+                                   int32_t v) {
   int32_t count = 0;
   for (int32_t j = 0; j < reverse_box_count; ++j) {
     const int32_t b = box_list[j];
     if (!touches_label(b, labels, u, v)) continue;
-    if (count == CORRAL_MAX_BOXES) return 9;
+    if (count == CORRAL_MAX_BOXES) return corral_search_result::too_many_boxes;
     corral_boxes[count++] = b;
   }
   corral_box_count = count;
@@ -254,25 +260,27 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
   // or v touches that region, so every cell around those regions is a wall or a box of the
   // sub-search, the regions stay closed off from the player on walls_only, and every box of
   // the sub-search borders them.
-  const int32_t root_result = visit_position(player_cell, [labels, u, v](int32_t cell) {
-    return labels[cell] == u || (v >= 0 && labels[cell] == v);
-  });
-  if (root_result != 2) {
+  const corral_visit_result root_result =
+      visit_position(player_cell, [labels, u, v](int32_t cell) {
+        return labels[cell] == u || (v >= 0 && labels[cell] == v);
+      });
+  if (root_result != corral_visit_result::queued) {
     // Nothing was stored under this serial, so it can be handed to the next sub-search.
     corral_serial = serial;
-    return root_result;
+    return root_result == corral_visit_result::deadlock ? corral_search_result::deadlock
+                                                        : corral_search_result::no_deadlock;
   }
   corral_entry* const root = corral_last;
-  if (corral_budget >= CORRAL_BUDGET) return 0;
+  if (corral_budget >= CORRAL_BUDGET) return corral_search_result::no_deadlock;
 
   for (int32_t i = 0; i < corral_box_count; ++i) walls_only[corral_boxes[i]] = CELL_FLOOR;
   int32_t reach[MAX_CELLS];
   for (;;) {
-    if (search_must_stop()) return STATUS_GAVE_UP;
+    if (search_must_stop()) return corral_search_result::stopped;
     corral_entry* entry = corral_pop();
     if (entry == nullptr) {
-      root->verdict = 2;
-      return 1;
+      root->verdict = STORED_DEADLOCK;
+      return corral_search_result::deadlock;
     }
     corral_box_count = entry->count;
     for (int32_t i = 0; i < corral_box_count; ++i) {
@@ -292,9 +300,9 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
         corral_boxes[i] = t;
         const int32_t f = freeze_test(walls_only, t);
         if (f != 1 && !(room_mode != 0 && f != 0)) {
-          if (corral_visit(b + o) == 0) {
-            root->verdict = 1;
-            return 0;
+          if (corral_visit(b + o) == corral_visit_result::no_deadlock) {
+            root->verdict = STORED_NO_DEADLOCK;
+            return corral_search_result::no_deadlock;
           }
         }
         walls_only[t] = CELL_FLOOR;
@@ -306,7 +314,7 @@ int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int
   }
 }
 
-int32_t corral_visit(int32_t player_cell) {
+corral_visit_result corral_visit(int32_t player_cell) {
   int32_t reach[MAX_CELLS];
   fill_reach(reach, player_cell);
   return visit_position(player_cell, [&reach](int32_t cell) { return reach[cell] == CELL_FLOOR; });

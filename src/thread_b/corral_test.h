@@ -33,14 +33,35 @@ extern int32_t corral_box_count;
 extern corral_entry* corral_last;
 extern int32_t walls_only[MAX_CELLS];
 
-// Box just moved onto box_cell (in box_list and work_board), player on player_cell:
-// 1 when the move fenced off floor in a way that can never be opened again.
-int32_t corral_test(int32_t box_cell, int32_t player_cell);
+// The corral test's answer for one box move.
+enum class corral_verdict : int32_t {
+  no_deadlock = 0,
+  deadlock = 1,  // the move fenced off floor in a way that can never be opened again
+};
+
+// How one sub-search over the boxes around a region (or two) ended.
+enum class corral_search_result : int32_t {
+  no_deadlock = 0,     // a position with every key box on a goal, or a limit hit
+  deadlock = 1,        // out of positions
+  too_many_boxes = 9,  // more than CORRAL_MAX_BOXES boxes around the regions: not searched
+  stopped = 10,        // stop flag or deadline; nothing is stored
+};
+
+// What one position of a sub-search tells.
+enum class corral_visit_result : int32_t {
+  no_deadlock = 0,  // no key box off a goal, a verdict stored so, or a limit hit
+  deadlock = 1,     // a verdict stored so
+  queued = 2,       // queued now or earlier in this sub-search
+};
+
+// Box just moved onto box_cell (in box_list and work_board), player on player_cell.
+corral_verdict corral_test(int32_t box_cell, int32_t player_cell);
 // The same test for a caller that knows the regions of free cells already: labels holds 1
 // on the player's region and another label, one per region, on every other free cell.
-int32_t corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t* labels);
+corral_verdict corral_test_regions(int32_t box_cell, int32_t player_cell, const int32_t* labels);
 // labels: the regions of work_board's free cells, every free cell labelled (corral_test).
-int32_t corral_search(int32_t player_cell, const int32_t* labels, int32_t u, int32_t v);
-int32_t corral_visit(int32_t player_cell);
+corral_search_result corral_search(int32_t player_cell, const int32_t* labels, int32_t u,
+                                   int32_t v);
+corral_visit_result corral_visit(int32_t player_cell);
 
 }  // namespace thread_b

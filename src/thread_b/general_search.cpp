@@ -4,7 +4,6 @@
 
 #include "analysis/goal_zones.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
@@ -177,13 +176,12 @@ bool carried_through_tunnel(int32_t d, const int32_t* side_mask, bool pushes) {
 
 // Every cell that pushes of box j alone reach from the loaded state (player in region_mark,
 // player cell `player`). parent null: the start's own expansion, whose states are roots and
-// which may meet the goal configuration directly. Returns 1 to go on, STATUS_SOLVED met,
-// STATUS_NO_SOLUTION node limit.
-int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
+// which may meet the goal configuration directly.
+step_result push_box_moves(int32_t j, int32_t player, state_node* parent) {
   const int32_t n = reverse_box_count;
   const bool from_start = parent == nullptr;
   const int32_t origin = box_list[j];
-  if (!player_touches(origin)) return 1;
+  if (!player_touches(origin)) return step_result::go_on;
   const int32_t m =
       from_start ? push_closure(work_board, walk_sides, origin, player, walk_cells, walk_from)
                  : push_closure(work_board, walk_sides, origin, player, walk_cells, walk_from);
@@ -204,7 +202,7 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
       // A move that fences off no floor passes the corral test at once.
       if (fences_off_floor(d, walk_from[k])) {
         label_regions_after_move(d, walk_from[k]);
-        pruned = corral_test_regions(d, walk_from[k], labels) == 1;
+        pruned = corral_test_regions(d, walk_from[k], labels) == corral_verdict::deadlock;
       }
     }
     if (!pruned) {
@@ -220,13 +218,13 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
             slot->moved = static_cast<int8_t>(j);
             write_start_chain(slot);
           }
-          return STATUS_SOLVED;
+          return step_result::reached;
         }
       } else {
         if (!from_start && node_count >= NODE_LIMIT) {
           // Leave work_board empty of boxes for the goal side.
           unload_boxes();
-          return STATUS_NO_SOLUTION;
+          return step_result::node_limit;
         }
         ++node_count;
         fill_node(slot, zone, j, KIND_START_SIDE, parent);
@@ -238,15 +236,15 @@ int32_t push_box_moves(int32_t j, int32_t player, state_node* parent) {
   }
   work_board[origin] = CELL_BOX;
   box_list[j] = origin;
-  return 1;
+  return step_result::go_on;
 }
 
-// Every cell that pulls of box j alone reach from goal-side state s. Returns 1 to go on,
-// STATUS_SOLVED met a start-side state, STATUS_NO_SOLUTION node limit.
-int32_t pull_box_moves(int32_t j, state_node* s) {
+// Every cell that pulls of box j alone reach from goal-side state s; reached when it meets a
+// start-side state.
+step_result pull_box_moves(int32_t j, state_node* s) {
   const int32_t n = reverse_box_count;
   const int32_t origin = box_list[j];
-  if (!player_touches(origin)) return 1;
+  if (!player_touches(origin)) return step_result::go_on;
   const int32_t m = pull_closure(work_board, walk_sides, origin, s->zone, walk_cells, walk_from);
   work_board[origin] = CELL_FLOOR;
   map_lifted_box(origin, s->zone);
@@ -269,10 +267,10 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
         slot->moved = static_cast<int8_t>(j);
         slot->parent = s;
         meet_node = slot;
-        return STATUS_SOLVED;
+        return step_result::reached;
       }
     } else {
-      if (node_count >= NODE_LIMIT) return STATUS_NO_SOLUTION;
+      if (node_count >= NODE_LIMIT) return step_result::node_limit;
       ++node_count;
       fill_node(slot, zone, j, KIND_GOAL_SIDE, s);
       append(goal_side_queue, weight_bucket() + term_of_map(d, apart), slot);
@@ -281,35 +279,35 @@ int32_t pull_box_moves(int32_t j, state_node* s) {
   }
   work_board[origin] = CELL_BOX;
   box_list[j] = origin;
-  return 1;
+  return step_result::go_on;
 }
 
 }  // namespace
 
-int32_t expand_start_state() {
+step_result expand_start_state() {
   state_node* s = pop(start_side_queue);
-  if (s == nullptr) return STATUS_UNSOLVABLE;
+  if (s == nullptr) return step_result::queue_empty;
   load_state(s);
   for (int32_t j = 0; j < reverse_box_count; ++j) {
     if (j == s->moved) continue;
-    const int32_t r = push_box_moves(j, s->zone, s);
-    if (r != 1) return r;
+    const step_result r = push_box_moves(j, s->zone, s);
+    if (r != step_result::go_on) return r;
   }
   unload_boxes();
-  return 2;
+  return step_result::go_on;
 }
 
-int32_t expand_goal_state() {
+step_result expand_goal_state() {
   state_node* s = pop(goal_side_queue);
-  if (s == nullptr) return STATUS_UNSOLVABLE;
+  if (s == nullptr) return step_result::queue_empty;
   load_state(s);
   for (int32_t j = 0; j < reverse_box_count; ++j) {
     if (j == s->moved) continue;
-    const int32_t r = pull_box_moves(j, s);
-    if (r != 1) return r;
+    const step_result r = pull_box_moves(j, s);
+    if (r != step_result::go_on) return r;
   }
   unload_boxes();
-  return 2;
+  return step_result::go_on;
 }
 
 int32_t zone_term(int32_t zone) {
@@ -396,8 +394,8 @@ void write_goal_chain() {
   }
 }
 
-int32_t general_search() {
-  if (arenas_ready != 1) return STATUS_NO_SOLUTION;
+search_result general_search() {
+  if (arenas_ready != 1) return search_result::no_solution;
   build_tunnel_tables();
 
   std::memcpy(running_board, board, sizeof(int32_t) * static_cast<size_t>(cell_count));
@@ -439,27 +437,30 @@ int32_t general_search() {
   const int32_t start_zone = zone_fill_cleared(work_board, region_mark, reverse_player_start);
   label_state_regions();
   for (int32_t j = 0; j < n; ++j)
-    if (push_box_moves(j, start_zone, nullptr) == STATUS_SOLVED) return STATUS_SOLVED;
+    if (push_box_moves(j, start_zone, nullptr) == step_result::reached)
+      return search_result::solved;
   clear_boxes_from_work_board();
 
   for (;;) {
-    if (search_must_stop()) return STATUS_GAVE_UP;
-    const int32_t r = expand_start_state();
-    if (r == STATUS_SOLVED) return STATUS_SOLVED;
-    if (r == STATUS_UNSOLVABLE || r == STATUS_NO_SOLUTION) break;
+    if (search_must_stop()) return search_result::gave_up;
+    const step_result r = expand_start_state();
+    if (r == step_result::reached) return search_result::solved;
+    if (r == step_result::queue_empty || r == step_result::node_limit) break;
     if (node_count > FORWARD_PHASE_NODES) break;
-    if (stop_flag.load() != STOP_NONE) return STATUS_GAVE_UP;
+    if (stop_flag.load() != STOP_NONE) return search_result::gave_up;
   }
 
+  // The goal side running dry proves that no position leads to the goals.
   for (;;) {
-    if (search_must_stop()) return STATUS_GAVE_UP;
-    const int32_t r = expand_goal_state();
-    if (r == STATUS_SOLVED) {
+    if (search_must_stop()) return search_result::gave_up;
+    const step_result r = expand_goal_state();
+    if (r == step_result::reached) {
       write_goal_chain();
-      return STATUS_SOLVED;
+      return search_result::solved;
     }
-    if (r != 2) return r;
-    if (stop_flag.load() != STOP_NONE) return STATUS_GAVE_UP;
+    if (r == step_result::queue_empty) return search_result::unsolvable;
+    if (r == step_result::node_limit) return search_result::no_solution;
+    if (stop_flag.load() != STOP_NONE) return search_result::gave_up;
   }
 }
 

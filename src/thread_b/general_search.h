@@ -3,6 +3,7 @@
 
 #include "board/board_model.h"
 #include "thread_b/node_table.h"
+#include "thread_b/search_result.h"
 
 namespace thread_b {
 
@@ -22,9 +23,12 @@ extern int32_t step_count;
 extern int32_t running_board[MAX_CELLS];
 extern int32_t last_zone;
 
-int32_t general_search();
-int32_t expand_start_state();
-int32_t expand_goal_state();
+search_result general_search();
+// One start-side or goal-side state expanded: go_on, queue_empty, node_limit, or reached
+// (the sides met; the start side has written the whole step list, the goal side its
+// start-side part and meet_node).
+step_result expand_start_state();
+step_result expand_goal_state();
 int32_t zone_term(int32_t zone);
 int32_t goal_side_bucket(int32_t zone);
 

@@ -3,7 +3,6 @@
 
 #include "analysis/goal_zones.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
@@ -98,8 +97,8 @@ int32_t skip_region_only_records(int32_t b, int32_t marked) {
 
 }  // namespace
 
-int32_t write_room_tail() {
-  if (chain_pos >= chain_len) return STATUS_SOLVED;
+search_result write_room_tail() {
+  if (chain_pos >= chain_len) return search_result::solved;
   int32_t z = last_zone;
   int32_t d = last_zone;
   for (int32_t idx = chain_pos; idx < chain_len; ++idx) {
@@ -125,10 +124,10 @@ int32_t write_room_tail() {
   }
   chain_pos = chain_len;
   last_zone = d;
-  return STATUS_SOLVED;
+  return search_result::solved;
 }
 
-int32_t order_entries(const chain_entry& record) {
+bool order_entries(const chain_entry& record) {
   int32_t candidates[STATE_BOXES];
   int32_t keys[STATE_BOXES];
   int32_t count = 0;
@@ -172,7 +171,7 @@ int32_t order_entries(const chain_entry& record) {
   // Candidates that cannot be pulled out go last, so they are filled first.
   for (int32_t i = 0; i < count; ++i)
     if (!listed[i]) entry_list[listed_count++] = candidates[i];
-  return all_listed ? 1 : 0;
+  return all_listed;
 }
 
 void next_room_target() {
@@ -275,10 +274,10 @@ void sort_boxes_by_distance(int32_t cell) {
   sort_by_key(box_list, keys, reverse_box_count);
 }
 
-int32_t room_expand_forward() {
+step_result room_expand_forward() {
   const int32_t n = reverse_box_count;
   state_node* node = pop(goal_room_queue);
-  if (node == nullptr) return STATUS_NO_SOLUTION;
+  if (node == nullptr) return step_result::queue_empty;
   for (int32_t i = 0; i < n; ++i) {
     box_list[i] = node->cells[i];
     work_board[box_list[i]] = CELL_BOX;
@@ -313,12 +312,12 @@ int32_t room_expand_forward() {
       const bool skip =
           (!(exempt_next && f == next) && freeze_test(work_board, f) != 0) ||
           (push_goal_mask[f] != push_goal_mask[c] && mask_match_test(push_goal_mask, box_list, n) == 0) ||
-          corral_test(f, g) != 0;
+          corral_test(f, g) == corral_verdict::deadlock;
       if (!skip) {
         const int32_t zone = zone_fill_cleared(work_board, mark, g);
         state_node* slot = find_room_node(zone, n);
         if (slot->zone == 0) {
-          if (node_count >= NODE_LIMIT) return STATUS_NO_SOLUTION;
+          if (node_count >= NODE_LIMIT) return step_result::node_limit;
           ++node_count;
           for (int32_t j = 0; j < n; ++j) slot->cells[j] = int16_t(box_list[j]);
           slot->zone = int16_t(zone);
@@ -328,7 +327,7 @@ int32_t room_expand_forward() {
           const int32_t bucket = guided_bucket(zone);
           if (bucket > QUEUE_BUCKETS - 1) {
             meet_node = slot;
-            return STATUS_SOLVED;
+            return step_result::reached;
           }
           append(goal_room_queue, bucket, slot);
         }
@@ -339,13 +338,13 @@ int32_t room_expand_forward() {
     work_board[c] = CELL_BOX;
   }
   clear_boxes_from_work_board();
-  return 2;
+  return step_result::go_on;
 }
 
 // The root is where the search started, no step of its own.
 void write_path_steps(const state_node* node) { append_path_steps(node, false); }
 
-int32_t run_guided_stage() {
+search_result run_guided_stage() {
   const int32_t n = reverse_box_count;
   reset_tables();
   for (int32_t i = 0; i < n; ++i) {
@@ -372,12 +371,13 @@ int32_t run_guided_stage() {
     } else {
       clear_boxes_from_work_board();
       append(goal_room_queue, bucket, root);
-      int32_t r = 2;
-      while (r == 2) {
-        if (search_must_stop()) return STATUS_GAVE_UP;
+      step_result r = step_result::go_on;
+      while (r == step_result::go_on) {
+        if (search_must_stop()) return search_result::gave_up;
         r = room_expand_forward();
       }
-      if (r != STATUS_SOLVED) return r;
+      // Out of states or at the node limit alike, this search has no solution.
+      if (r != step_result::reached) return search_result::no_solution;
     }
     write_path_steps(meet_node);
     if (guide_state == 2) return write_room_tail();

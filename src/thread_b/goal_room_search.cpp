@@ -4,7 +4,6 @@
 
 #include "analysis/goal_zones.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
@@ -161,7 +160,7 @@ int32_t release_boxes(int32_t zone, int32_t present) {
   return present;
 }
 
-int32_t room_expand_reverse(state_node* node) {
+step_result room_expand_reverse(state_node* node) {
   const int32_t n = reverse_box_count;
   for (int32_t i = 0; i < n; ++i) {
     box_list[i] = node->cells[i];
@@ -175,7 +174,7 @@ int32_t room_expand_reverse(state_node* node) {
     const int32_t zone = zone_fill_cleared(work_board, mark, z);
     state_node* slot = find_room_node(zone, left);
     if (slot->zone == 0) {
-      if (node_count >= NODE_LIMIT) return STATUS_NO_SOLUTION;
+      if (node_count >= NODE_LIMIT) return step_result::node_limit;
       ++node_count;
       fill_room_node(slot, zone, n, left, node);
       int32_t on_stuck = 0;
@@ -184,12 +183,12 @@ int32_t room_expand_reverse(state_node* node) {
       if (on_stuck == left) {
         meet_node = slot;
         clear_boxes_from_work_board();
-        return STATUS_SOLVED;
+        return step_result::reached;
       }
       append(goal_room_queue, 58 - left, slot);
     }
     clear_boxes_from_work_board();
-    return 2;
+    return step_result::go_on;
   }
 
   zone_fill_cleared(work_board, mark, z);
@@ -214,7 +213,7 @@ int32_t room_expand_reverse(state_node* node) {
       const int32_t zone = zone_fill_cleared(work_board, mark, walk_from[k]);
       state_node* slot = find_room_node(zone, present);
       if (slot->zone == 0) {
-        if (node_count >= NODE_LIMIT) return STATUS_NO_SOLUTION;
+        if (node_count >= NODE_LIMIT) return step_result::node_limit;
         ++node_count;
         fill_room_node(slot, zone, j, present, node);
         append(goal_room_queue, present == n ? room_bucket(zone) : 58 - present, slot);
@@ -225,11 +224,11 @@ int32_t room_expand_reverse(state_node* node) {
     work_board[origin] = CELL_BOX;
   }
   clear_boxes_from_work_board();
-  return 2;
+  return step_result::go_on;
 }
 
-int32_t run_reverse_stage() {
-  if (arenas_ready != 1) return STATUS_NO_SOLUTION;
+search_result run_reverse_stage() {
+  if (arenas_ready != 1) return search_result::no_solution;
   const int32_t n = reverse_box_count;
   for (int32_t c = 0; c < cell_count; ++c)
     walls_only[c] = work_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
@@ -255,18 +254,18 @@ int32_t run_reverse_stage() {
   append(goal_room_queue, room_bucket(zone), root);
   clear_boxes_from_work_board();
   meet_node = nullptr;
-  if (stop_flag.load(std::memory_order_relaxed) != STOP_NONE) return STATUS_GAVE_UP;
+  if (stop_flag.load(std::memory_order_relaxed) != STOP_NONE) return search_result::gave_up;
 
   for (;;) {
-    if (deadline_passed()) return STATUS_GAVE_UP;
+    if (deadline_passed()) return search_result::gave_up;
     state_node* node = pop(goal_room_queue);
-    if (node == nullptr) return STATUS_NO_SOLUTION;
-    const int32_t r = room_expand_reverse(node);
-    if (r == 2) {
-      if (stop_flag.load(std::memory_order_relaxed) != STOP_NONE) return STATUS_GAVE_UP;
+    if (node == nullptr) return search_result::no_solution;
+    const step_result r = room_expand_reverse(node);
+    if (r == step_result::go_on) {
+      if (stop_flag.load(std::memory_order_relaxed) != STOP_NONE) return search_result::gave_up;
       continue;
     }
-    if (r != STATUS_SOLVED) return r;
+    if (r != step_result::reached) return search_result::no_solution;  // node limit
     break;
   }
 
@@ -278,18 +277,18 @@ int32_t run_reverse_stage() {
   chain_len = 0;
   for (; p != nullptr; p = p->parent) {
     // A longer path than the chain holds cannot be followed: this search gives up.
-    if (chain_len >= ROOM_CHAIN_SLOTS) return STATUS_NO_SOLUTION;
+    if (chain_len >= ROOM_CHAIN_SLOTS) return search_result::no_solution;
     chain_entry& e = room_chain[chain_len++];
     std::memcpy(e.cells, p->cells, sizeof e.cells);
     e.zone = p->zone;
     e.present = p->kind;
   }
-  return STATUS_SOLVED;
+  return search_result::solved;
 }
 
-int32_t goal_room_search() {
-  const int32_t r = run_reverse_stage();
-  if (r != STATUS_SOLVED) return r;
+search_result goal_room_search() {
+  const search_result r = run_reverse_stage();
+  if (r != search_result::solved) return r;
   return run_guided_stage();
 }
 

@@ -3,6 +3,7 @@
 
 #include "board/board_model.h"
 #include "thread_b/node_table.h"
+#include "thread_b/search_result.h"
 
 namespace thread_b {
 
@@ -36,29 +37,33 @@ extern int32_t entry_count;
 // CELL_WALL on walls; else 1 goal, 2 goal-zone floor, 3 entry, 0 any other cell.
 extern int32_t room_map[MAX_CELLS];
 
-int32_t goal_room_search();
+// solved, no_solution or gave_up.
+search_result goal_room_search();
 
-// Setup and reverse stage: STATUS_SOLVED with room_chain filled (meet_node and the stage's
-// nodes still in node_table), else STATUS_NO_SOLUTION or STATUS_GAVE_UP.
-int32_t run_reverse_stage();
+// Setup and reverse stage: solved with room_chain filled (meet_node and the stage's nodes
+// still in node_table), else no_solution or gave_up.
+search_result run_reverse_stage();
 
 void find_drop_cells();
 void build_room_distances();
-int32_t room_expand_reverse(state_node* node);
+// go_on, node_limit, or reached: the stage's end, meet_node set.
+step_result room_expand_reverse(state_node* node);
 int32_t release_boxes(int32_t zone, int32_t present);
 int32_t room_bucket(int32_t zone);
 
 // Guided stage, entered from goal_room_search once room_chain is filled.
-int32_t run_guided_stage();
+search_result run_guided_stage();
 void next_room_target();
-int32_t order_entries(const chain_entry& record);
+// Whether every candidate could be pulled out, and so be given its place in the order.
+bool order_entries(const chain_entry& record);
 void build_room_map();
 int32_t guided_bucket(int32_t zone);
 void sort_boxes_by_distance(int32_t cell);
-int32_t room_expand_forward();
+// go_on, queue_empty, node_limit, or reached: the target, meet_node set.
+step_result room_expand_forward();
 void write_path_steps(const state_node* node);
 // Turns the records from chain_pos on into steps directly, once a target with every box
-// present has been reached; STATUS_SOLVED.
-int32_t write_room_tail();
+// present has been reached; solved.
+search_result write_room_tail();
 
 }  // namespace thread_b

@@ -10,6 +10,7 @@
 #include "thread_b/goal_room_search.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
+#include "thread_b/search_result.h"
 
 namespace thread_b {
 
@@ -33,25 +34,25 @@ void reverse_thread(int32_t start_analysis) {
     return;
   }
   clear_reverse_arena();
-  int32_t status;
+  search_result result;
   if (level_solved == 0 && goal_room_flag != 0 && goal_zone_count == 1) {
     std::memcpy(prepared_work_board, work_board, sizeof(int32_t) * MAX_CELLS);
     room_mode = 1;
-    status = goal_room_search();
+    result = goal_room_search();
     // The goal-room search can run dry where the general search would not (no box can
     // be dropped while the goals are filled): the general search gets the time that is
     // left.
-    if (status == STATUS_NO_SOLUTION && !search_must_stop()) {
+    if (result == search_result::no_solution && !search_must_stop()) {
       std::memcpy(work_board, prepared_work_board, sizeof(int32_t) * MAX_CELLS);
       clear_reverse_arena();
       room_mode = 0;
-      status = general_search();
+      result = general_search();
     }
   } else {
     room_mode = 0;
-    status = general_search();
+    result = general_search();
   }
-  reverse_status = status;
+  reverse_status = thread_status(result);
 }
 
 }  // namespace thread_b

@@ -66,7 +66,7 @@ TEST_F(CorralTest, AllFloorReachableNeedsNoSubSearch) {
   corral_entry sentinel{};
   corral_last = &sentinel;
   corral_box_count = -1;
-  EXPECT_EQ(corral_test(cell_at(2, 3), player), 0);
+  EXPECT_EQ(corral_test(cell_at(2, 3), player), corral_verdict::no_deadlock);
   EXPECT_EQ(corral_last, &sentinel);  // no position was visited
   EXPECT_EQ(corral_box_count, -1);
   EXPECT_EQ(corral_serial, 0u);
@@ -76,21 +76,25 @@ struct verdict_case {
   const char* name;
   Grid rows;
   int32_t room_mode;
-  int32_t verdict;
+  corral_verdict verdict;
   uint32_t serial_after;  // 0: settled by the root position alone
 };
 
 TEST_F(CorralTest, VerdictsAreFoundAndThenReused) {
   const verdict_case cases[] = {
-      {"pushing the box in freezes it off a goal", kPocket, 0, 1, 1},
+      {"pushing the box in freezes it off a goal", kPocket, 0, corral_verdict::deadlock, 1},
       {"the fencing box already stands on a goal",
-       {"#######", "#    ##", "#  ####", "#  * ##", "#  ####", "#@  .##", "#######"}, 0, 0, 0},
+       {"#######", "#    ##", "#  ####", "#  * ##", "#  ####", "#@  .##", "#######"}, 0,
+       corral_verdict::no_deadlock, 0},
       {"the box can be pushed aside, opening the pocket",
-       {"#######", "#.   ##", "#   ###", "#  $ ##", "#   ###", "#@   ##", "#######"}, 0, 0, 1},
+       {"#######", "#.   ##", "#   ###", "#  $ ##", "#   ###", "#@   ##", "#######"}, 0,
+       corral_verdict::no_deadlock, 1},
       {"pushed onto the goal inside, the box leaves no floor fenced",
-       {"#######", "#    ##", "#  ####", "#  $.##", "#  ####", "#@   ##", "#######"}, 0, 0, 1},
+       {"#######", "#    ##", "#  ####", "#  $.##", "#  ####", "#@   ##", "#######"}, 0,
+       corral_verdict::no_deadlock, 1},
       {"in room mode a box frozen even on a goal is not pushed there",
-       {"#######", "#    ##", "#  ####", "#  $.##", "#  ####", "#@   ##", "#######"}, 1, 1, 1},
+       {"#######", "#    ##", "#  ####", "#  $.##", "#  ####", "#@   ##", "#######"}, 1,
+       corral_verdict::deadlock, 1},
   };
   for (const verdict_case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -118,7 +122,7 @@ TEST_F(CorralTest, NeighbouringRegionSearchedTogetherRevealsDeadlock) {
       "#.  @ #",
       "#######",
   });
-  EXPECT_EQ(corral_test(cell_at(3, 2), player), 1);
+  EXPECT_EQ(corral_test(cell_at(3, 2), player), corral_verdict::deadlock);
   EXPECT_EQ(corral_serial, 2u);  // u alone found no deadlock; u with v did
 }
 
@@ -130,10 +134,10 @@ Grid fence_level(int n) {
 
 TEST_F(CorralTest, RegionWithThirteenBoxesIsNotTested) {
   int32_t player = load(fence_level(12));
-  EXPECT_EQ(corral_test(cell_at(2, 1), player), 1);
+  EXPECT_EQ(corral_test(cell_at(2, 1), player), corral_verdict::deadlock);
   reset_tables();
   player = load(fence_level(13));
-  EXPECT_EQ(corral_test(cell_at(2, 1), player), 0);
+  EXPECT_EQ(corral_test(cell_at(2, 1), player), corral_verdict::no_deadlock);
   EXPECT_EQ(corral_serial, 0u);
 }
 
@@ -147,11 +151,11 @@ TEST_F(CorralTest, StopFlagOrDeadlineEndsWithoutAVerdict) {
     } else {
       set_deadline_in_ms(-1);
     }
-    EXPECT_EQ(corral_test(cell_at(3, 3), player), 0);
+    EXPECT_EQ(corral_test(cell_at(3, 3), player), corral_verdict::no_deadlock);
     stop_flag = STOP_NONE;
     set_deadline_in_ms(1000 * 1000);
     // Nothing was stored as settled, so the question is searched again and answered.
-    EXPECT_EQ(corral_test(cell_at(3, 3), player), 1);
+    EXPECT_EQ(corral_test(cell_at(3, 3), player), corral_verdict::deadlock);
     EXPECT_EQ(corral_serial, 2u);
   }
 }
@@ -168,13 +172,14 @@ TEST_F(CorralTest, EntriesKeepThePlayerCellAndStaleOnesAreReused) {
   for (int32_t b = 0; b < CORRAL_BUCKETS; ++b) corral_heads[b] = corral_tails[b] = nullptr;
 
   const int32_t beside = cell_at(3, 2);
-  EXPECT_EQ(corral_visit(beside), 2);
+  EXPECT_EQ(corral_visit(beside), corral_visit_result::queued);
   corral_entry* first = corral_last;
-  EXPECT_EQ(corral_visit(player), 2);  // same region, other cell: a second entry
+  // Same region, other cell: a second entry.
+  EXPECT_EQ(corral_visit(player), corral_visit_result::queued);
   corral_entry* second = corral_last;
   EXPECT_NE(second, first);
   EXPECT_EQ(corral_nodes, 2);
-  EXPECT_EQ(corral_visit(beside), 2);  // already queued
+  EXPECT_EQ(corral_visit(beside), corral_visit_result::queued);  // already queued
   EXPECT_EQ(corral_last, first);
   EXPECT_EQ(corral_nodes, 2);
   // One key box: both went to bucket 11, in order.
@@ -185,7 +190,7 @@ TEST_F(CorralTest, EntriesKeepThePlayerCellAndStaleOnesAreReused) {
   corral_serial = 2;
   corral_nodes = 0;
   for (int32_t b = 0; b < CORRAL_BUCKETS; ++b) corral_heads[b] = corral_tails[b] = nullptr;
-  EXPECT_EQ(corral_visit(player), 2);
+  EXPECT_EQ(corral_visit(player), corral_visit_result::queued);
   EXPECT_EQ(corral_last, second);
   EXPECT_EQ(second->stamp, 2u);
   EXPECT_EQ(corral_nodes, 1);

@@ -78,7 +78,7 @@ const char* const ONE_PUSH_LEVEL =
 TEST(GeneralSearch, OneBoxMoveFromTheStartIsSolvedBeforeAnyExpansion) {
   prepare_thread_b(ONE_PUSH_LEVEL);
   ASSERT_EQ(goal_zone_count, 1);
-  ASSERT_EQ(general_search(), STATUS_SOLVED);
+  ASSERT_EQ(general_search(), search_result::solved);
   ASSERT_EQ(step_count, 1);
   EXPECT_EQ(step_box_from[0], cell_at(2, 3));
   EXPECT_EQ(step_box_to[0], cell_at(2, 4));
@@ -106,7 +106,7 @@ const char* const WALLED_START_LEVEL =
 TEST(GeneralSearch, PlayerStartingInAWalledDeadEndStillMeetsTheGoalAtOnce) {
   prepare_thread_b(WALLED_START_LEVEL);
   ASSERT_EQ(work_board[player_start], CELL_WALL);
-  ASSERT_EQ(general_search(), STATUS_SOLVED);
+  ASSERT_EQ(general_search(), search_result::solved);
   ASSERT_EQ(step_count, 1);
   EXPECT_EQ(step_box_from[0], cell_at(3, 2));
   EXPECT_EQ(step_box_to[0], cell_at(3, 4));
@@ -128,7 +128,7 @@ const char* const TWO_ROOM_LEVEL =
 TEST(GeneralSearch, EachGoalRegionBecomesARootOfBucketZero) {
   prepare_thread_b(TWO_ROOM_LEVEL);
   ASSERT_EQ(goal_zone_count, 2);
-  ASSERT_EQ(general_search(), STATUS_SOLVED);
+  ASSERT_EQ(general_search(), search_result::solved);
 
   // Solved on the start side, so both roots still wait in bucket 0, in goal-zone order.
   const state_node* first = rev_heads[0];
@@ -158,7 +158,7 @@ TEST(GeneralSearch, EachGoalRegionBecomesARootOfBucketZero) {
 TEST(GeneralSearch, WithoutGoalRegionsTheGoalSideIsEmpty) {
   prepare_thread_b(MICROBAN_1);
   goal_zone_count = 0;
-  EXPECT_EQ(general_search(), STATUS_UNSOLVABLE);
+  EXPECT_EQ(general_search(), search_result::unsolvable);
   EXPECT_EQ(step_count, 0);
   EXPECT_EQ(meet_node, nullptr);
   EXPECT_GT(node_count, 0);  // the start side did run
@@ -178,16 +178,16 @@ const char* const MICROBAN_2 =
 TEST(GeneralSearch, StopsOnTheFlagTheDeadlineOrMissingArenas) {
   prepare_thread_b(MICROBAN_2);
   stop_flag = STOP_NOW;
-  EXPECT_EQ(general_search(), STATUS_GAVE_UP);
+  EXPECT_EQ(general_search(), search_result::gave_up);
   stop_flag = STOP_NONE;
 
   prepare_thread_b(MICROBAN_2);
   set_deadline_in_ms(-1);
-  EXPECT_EQ(general_search(), STATUS_GAVE_UP);
+  EXPECT_EQ(general_search(), search_result::gave_up);
 
   prepare_thread_b(MICROBAN_2);
   arenas_ready = 0;
-  EXPECT_EQ(general_search(), STATUS_NO_SOLUTION);
+  EXPECT_EQ(general_search(), search_result::no_solution);
   arenas_ready = 1;
 }
 
@@ -234,7 +234,7 @@ TEST(GeneralSearch, SolvesSmallLevelsAndTheStepsReplay) {
   for (const level_case& level : SMALL_LEVELS) {
     SCOPED_TRACE(level.name);
     prepare_thread_b(level.text);
-    ASSERT_EQ(general_search(), STATUS_SOLVED);
+    ASSERT_EQ(general_search(), search_result::solved);
     ASSERT_GT(step_count, 0);
     ASSERT_LE(step_count, STEP_LIMIT);
     const std::string moves = moves_from_steps();
@@ -284,7 +284,7 @@ TEST(GeneralSearch, GoalSideMeetingJoinsBothChains) {
   state_node* root = store(cell_at(2, 5), cell_at(2, 4), 1);
   append(goal_side_queue, 0, root);
 
-  ASSERT_EQ(expand_goal_state(), STATUS_SOLVED);
+  ASSERT_EQ(expand_goal_state(), step_result::reached);
   ASSERT_EQ(meet_node, start_side);
   EXPECT_EQ(meet_node->parent, root);
   write_goal_chain();

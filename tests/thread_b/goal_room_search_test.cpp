@@ -205,7 +205,7 @@ TEST(GoalRoomSearch, SolvesGoalRoomLevelsAndTheStepsReplay) {
     ASSERT_EQ(level_solved, 0);
     ASSERT_EQ(goal_room_flag, 1);
     ASSERT_EQ(goal_zone_count, 1);
-    ASSERT_EQ(goal_room_search(), STATUS_SOLVED);
+    ASSERT_EQ(goal_room_search(), search_result::solved);
 
     // The chain runs from fewest boxes to the goal configuration, and all of it was used.
     ASSERT_GT(chain_len, 1);
@@ -225,11 +225,11 @@ TEST(GoalRoomSearch, SolvesGoalRoomLevelsAndTheStepsReplay) {
 
 // While every goal box stands on its goal no box can be pulled to a drop cell, so nothing is
 // ever taken out and the reverse stage runs out of states.
-TEST(GoalRoomSearch, ReverseStageRunningDryGivesNine) {
+TEST(GoalRoomSearch, ReverseStageRunningDryFindsNoSolution) {
   prepare_room_search(MICROBAN_113);
   ASSERT_EQ(goal_room_flag, 1);
   ASSERT_EQ(goal_zone_count, 1);
-  EXPECT_EQ(goal_room_search(), STATUS_NO_SOLUTION);
+  EXPECT_EQ(goal_room_search(), search_result::no_solution);
   // Ended in the reverse stage: no chain was copied and its table is still there.
   EXPECT_EQ(chain_len, 0);
   EXPECT_EQ(meet_node, nullptr);
@@ -240,16 +240,16 @@ TEST(GoalRoomSearch, ReverseStageRunningDryGivesNine) {
 TEST(GoalRoomSearch, StopsOnTheFlagTheDeadlineOrMissingArenas) {
   prepare_room_search(MICROBAN_98);
   stop_flag = STOP_NOW;
-  EXPECT_EQ(goal_room_search(), STATUS_GAVE_UP);
+  EXPECT_EQ(goal_room_search(), search_result::gave_up);
   stop_flag = STOP_NONE;
 
   prepare_room_search(MICROBAN_98);
   set_deadline_in_ms(0);  // at the deadline is already too late
-  EXPECT_EQ(goal_room_search(), STATUS_GAVE_UP);
+  EXPECT_EQ(goal_room_search(), search_result::gave_up);
 
   prepare_room_search(MICROBAN_98);
   arenas_ready = 0;
-  EXPECT_EQ(goal_room_search(), STATUS_NO_SOLUTION);
+  EXPECT_EQ(goal_room_search(), search_result::no_solution);
   arenas_ready = 1;
 }
 
@@ -258,7 +258,7 @@ TEST(GoalRoomSearch, StopsOnTheFlagTheDeadlineOrMissingArenas) {
 // In Microban 98 one expansion takes every box out at once: the state before it is record 0.
 TEST(ReverseStage, AStateWithEveryBoxOutHandsItsParentToTheChain) {
   prepare_room_search(MICROBAN_98);
-  ASSERT_EQ(run_reverse_stage(), STATUS_SOLVED);
+  ASSERT_EQ(run_reverse_stage(), search_result::solved);
   ASSERT_NE(meet_node, nullptr);
   EXPECT_EQ(meet_node->kind, 0);
   for (int32_t i = 0; i < reverse_box_count; ++i) EXPECT_EQ(meet_node->cells[i], 0);
@@ -315,7 +315,7 @@ TEST(ReverseStage, TakingOutUntilOnlyStuckStartBoxesRemainEndsTheStage) {
   state_node* node = store_node(zone_of(cell_at(1, 1)), 2, 2);
   clear_boxes();
 
-  ASSERT_EQ(room_expand_reverse(node), STATUS_SOLVED);
+  ASSERT_EQ(room_expand_reverse(node), step_result::reached);
   ASSERT_NE(meet_node, nullptr);
   EXPECT_EQ(meet_node->cells[0], 0);
   EXPECT_EQ(meet_node->cells[1], b);
@@ -332,7 +332,7 @@ TEST(ReverseStage, TakingOutUntilOnlyStuckStartBoxesRemainEndsTheStage) {
   place_boxes({a, b});
   node = store_node(zone_of(cell_at(1, 1)), 2, 2);
   clear_boxes();
-  EXPECT_EQ(room_expand_reverse(node), 2);
+  EXPECT_EQ(room_expand_reverse(node), step_result::go_on);
   EXPECT_EQ(meet_node, nullptr);
 }
 
@@ -360,7 +360,7 @@ TEST(ReverseStage, MatchingTestOnlyWhileEveryBoxIsPresent) {
   place_boxes({a, b});
   state_node* node = store_node(zone, 2, 2);
   clear_boxes();
-  ASSERT_EQ(room_expand_reverse(node), 2);
+  ASSERT_EQ(room_expand_reverse(node), step_result::go_on);
   place_boxes({right, b});
   EXPECT_TRUE(is_stored(zone, 2));
   place_boxes({left, b});
@@ -372,7 +372,7 @@ TEST(ReverseStage, MatchingTestOnlyWhileEveryBoxIsPresent) {
   place_boxes({a, 0});
   node = store_node(zone, 2, 1);
   clear_boxes();
-  ASSERT_EQ(room_expand_reverse(node), 2);
+  ASSERT_EQ(room_expand_reverse(node), step_result::go_on);
   place_boxes({left, 0});
   ASSERT_TRUE(is_stored(zone, 1));
   const state_node* stored = find_room_node(zone, 1);
@@ -608,7 +608,7 @@ TEST(OrderEntries, ListsCandidatesInPullOutOrderAndThenTheOnesThatCannotLeave) {
   room_dist[y] = 2;  // z keeps 0: it sorts first but is never pulled out
   reverse_box_count = 3;
   const chain_entry r = record({x, y, z}, cell_at(1, 5));
-  EXPECT_EQ(order_entries(r), 0);
+  EXPECT_FALSE(order_entries(r));
   ASSERT_EQ(entry_count, 3);
   EXPECT_EQ(entry_list[0], y);
   EXPECT_EQ(entry_list[1], x);
@@ -660,7 +660,7 @@ TEST(RoomExpandForward, NeverMovesTheBoxMovedLastAfterTheSortReordersTheBoxes) {
   clear_boxes();
   append(goal_room_queue, 0, node);
 
-  ASSERT_EQ(room_expand_forward(), 2);
+  ASSERT_EQ(room_expand_forward(), step_result::go_on);
   int32_t children = 0;
   for (const state_node* child = pop(goal_room_queue); child != nullptr;
        child = pop(goal_room_queue)) {
@@ -706,7 +706,7 @@ TEST(RoomTail, RecordsWithTheSameBoxesGiveAStepThatBringsTheBoxBackToItsCell) {
   chain_len = 3;
   chain_pos = 1;
 
-  EXPECT_EQ(write_room_tail(), STATUS_SOLVED);
+  EXPECT_EQ(write_room_tail(), search_result::solved);
   ASSERT_EQ(step_count, 2);
   EXPECT_EQ(step_box_from[0], door);
   EXPECT_EQ(step_box_to[0], door);
@@ -743,7 +743,7 @@ TEST(GuidedStage, ATargetMetByItsRootIsReachedWithoutASearch) {
   room_chain[1] = record({goal, kept}, cell_at(1, 1));
   chain_len = 2;
 
-  ASSERT_EQ(run_guided_stage(), STATUS_SOLVED);
+  ASSERT_EQ(run_guided_stage(), search_result::solved);
   EXPECT_EQ(node_count, 1);
   EXPECT_EQ(guide_state, 2);
   EXPECT_EQ(chain_pos, chain_len);
@@ -751,6 +751,37 @@ TEST(GuidedStage, ATargetMetByItsRootIsReachedWithoutASearch) {
   EXPECT_EQ(step_box_to[0], goal);
   const std::string moves = moves_from_steps();
   EXPECT_TRUE(independent_replay(level, moves)) << moves;
+}
+
+
+// The target asks for the box in the top left corner, where a wall stands behind each of
+// the two cells it could be pushed in from: the guided search runs out of states, and that
+// ends the stage without a solution.
+TEST(GuidedStage, RunningOutOfStatesFindsNoSolution) {
+  const char* const level =
+      "########\n"
+      "#  #   #\n"
+      "#      #\n"
+      "## $ . #\n"
+      "##  @  #\n"
+      "########\n";
+  prepare_room_search(level);
+  find_drop_cells();
+  build_room_distances();
+  clear_boxes();
+  std::memcpy(running_board, board, sizeof running_board);
+  last_zone = player_start;
+  step_count = 0;
+  const int32_t corner = cell_at(1, 1);
+  ASSERT_EQ(work_board[corner], CELL_FLOOR);
+  room_chain[0] = record({corner}, cell_at(1, 4));
+  chain_len = 1;
+
+  EXPECT_EQ(run_guided_stage(), search_result::no_solution);
+  EXPECT_GT(node_count, 1);  // the box was moved about before the queue ran dry
+  EXPECT_EQ(meet_node, nullptr);
+  EXPECT_EQ(step_count, 0);
+  EXPECT_EQ(room_expand_forward(), step_result::queue_empty);
 }
 
 }  // namespace
