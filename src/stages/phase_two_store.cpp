@@ -7,6 +7,7 @@
 #include "plan/corral_instances.h"
 #include "stages/target_search.h"
 
+int32_t phase_two_node_limit = PHASE2_NODE_LIMIT;
 box_move_node* bidi_current;
 box_move_node* bidi_probe;
 box_move_node* fwd_bucket_head[PHASE2_BUCKETS];
@@ -51,7 +52,7 @@ int32_t bidi_insert(int32_t moved_box, int32_t zone, int32_t tag) {
                 SIDE_BACKWARD>(phase_two_table(), PHASE2_TABLE_SLOTS, zone, tag, moved_box,
                                bidi_current, bidi_probe, bidi_meet_box, &answer);
   if (slot == nullptr) return answer;
-  if (bidi_node_count >= PHASE2_NODE_LIMIT) return 9;
+  if (bidi_node_count >= phase_two_node_limit) return 9;
   ++bidi_node_count;
   // The table runs over the target, core and side-search tables and the corral tables of
   // the target and evaluation searches.
