@@ -6,6 +6,7 @@
 
 namespace thread_a {
 
+int32_t phase_two_node_limit = PHASE2_NODE_LIMIT;
 box_move_node* bidi_current;
 box_move_node* bidi_probe;
 box_move_node* fwd_bucket_head[PHASE2_BUCKETS];
@@ -46,7 +47,7 @@ int32_t bidi_insert(int32_t moved_box, int32_t zone, int32_t tag) {
                 SIDE_BACKWARD>(phase_two_table(), PHASE2_TABLE_SLOTS, zone, tag, moved_box,
                                bidi_current, bidi_probe, bidi_meet_box, &answer);
   if (slot == nullptr) return answer;
-  if (bidi_node_count >= PHASE2_NODE_LIMIT) return 9;
+  if (bidi_node_count >= phase_two_node_limit) return 9;
   ++bidi_node_count;
   mark_written(forward_table::phase_two);
   const int32_t n = bidi_box_count;

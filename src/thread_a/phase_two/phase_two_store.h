@@ -23,6 +23,10 @@ inline box_move_node* phase_two_table() {
   return forward_table_at<box_move_node>(forward_table::phase_two);
 }
 
+// Nodes phase 2 may store; PHASE2_NODE_LIMIT in the product, lowered only by the developer
+// tools that compare runs at fixed limits.
+extern int32_t phase_two_node_limit;
+
 extern box_move_node* bidi_current;  // node being expanded; null while roots are placed
 extern box_move_node* bidi_probe;    // slot probed or filled last; after a meeting, the other side's node
 extern box_move_node* fwd_bucket_head[PHASE2_BUCKETS];

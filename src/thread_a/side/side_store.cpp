@@ -33,6 +33,7 @@ int32_t bidi_dead_map[MAX_CELLS];
 int32_t rank_cell_count;
 int32_t side_fwd_boxes[MAX_BOXES];
 int32_t side_synced_steps;
+int32_t side_node_limit = SIDE_NODE_LIMIT;
 bool side_setup_offered;
 int32_t side_fwd_stored;
 int32_t side_bwd_stored;
@@ -60,7 +61,7 @@ int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag) {
           side_table(), SIDE_TABLE_SLOTS, player, tag, moved_box, side_current,
           side_last_slot, bidi_meet_box, &answer);
   if (slot == nullptr) return answer;
-  if (bidi_node_count >= SIDE_NODE_LIMIT) return 9;
+  if (bidi_node_count >= side_node_limit) return 9;
   ++bidi_node_count;
   mark_written(forward_table::side);
   side_node& node = *slot;

@@ -36,6 +36,9 @@ extern int32_t bidi_dead_map[MAX_CELLS];
 extern int32_t rank_cell_count;
 extern int32_t side_fwd_boxes[MAX_BOXES];
 extern int32_t side_synced_steps;
+// Nodes the side search may store; SIDE_NODE_LIMIT in the product, lowered only by the
+// developer tools that compare runs at fixed limits.
+extern int32_t side_node_limit;
 // True once phase 1 has offered the side search its set-up, done or refused.
 extern bool side_setup_offered;
 
