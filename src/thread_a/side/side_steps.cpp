@@ -49,7 +49,7 @@ int32_t expand_box(int32_t i) {
       spread(side_rows, i, masks[t]);
       kept = match_test(side_rows, n, 0) != 0;
     }
-    if (kept && !Pull) kept = side_corral_check(t, z) != 1;
+    if (kept && !Pull) kept = side_corral_check(t, z) != corral_answer::dead;
     return kept;
   };
   auto store = [](int32_t box, int32_t zone) {

@@ -79,7 +79,8 @@ int32_t box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full) {
       const int32_t sd = sides_reached(push_mark, d);
       box_reach_dirs[d] |= sd;
       // The fill just made is the reach the corral test would fill again.
-      if (push_freezes_off_goal(hard_map, d) == 0 && ev_corral_check(d, z, push_mark) == 0) {
+      if (push_freezes_off_goal(hard_map, d) == 0 &&
+          ev_corral_check(d, z, push_mark) == corral_answer::not_dead) {
         pull_target_cell[count] = d;
         pull_target_player[count] = z;
         pull_target_sides[count] = sd;

@@ -105,7 +105,7 @@ int32_t expand_target_box(int32_t k, int32_t player_zone) {
         spread_goal_mask(target_match, k, target_cell_mask[d]);
         keep = match_test(target_match, n, 0) != 0;
       }
-      if (keep) keep = ts_corral_check(d, z, reach) != 1;
+      if (keep) keep = ts_corral_check(d, z, reach) != corral_answer::dead;
       if (keep) {
         list_cell[count] = d;
         list_zone[count] = z;
