@@ -47,7 +47,7 @@ int32_t try_arrivals(int32_t k, int32_t count, int32_t from_cell) {
     for (int32_t j = 1; j < count; ++j) {
       if (list_cell[j] != g || (list_sides[j] & e) == 0) continue;
       target_player = list_zone[j];
-      int32_t r;
+      arrival_verdict r;
       if (target_mode == TARGETS_PLAN) {
         // A box that arrives in plan mode stays for good: a wall to the evaluation.
         target_board[g] = CELL_WALL;
@@ -57,8 +57,9 @@ int32_t try_arrivals(int32_t k, int32_t count, int32_t from_cell) {
         target_board[g] = CELL_BOX;
         r = evaluate_arrival(from_cell, g);
       }
-      if (r == STATUS_NO_SOLUTION || r == STATUS_GAVE_UP) return r;
-      if (r != 0) {
+      if (r == arrival_verdict::exhausted) return STATUS_NO_SOLUTION;
+      if (r == arrival_verdict::stopped) return STATUS_GAVE_UP;
+      if (r == arrival_verdict::accepted) {
         if (side_search_state == SIDE_SEARCH_SOLVED) return STATUS_SOLVED;
         target_box_cells[k] = g;
         if (target_insert(k, target_player) == TARGET_TABLE_FULL) return TARGET_TABLE_FULL;
@@ -132,30 +133,33 @@ int32_t expand_target_box(int32_t k, int32_t player_zone) {
   return 1;
 }
 
-int32_t evaluate_arrival(int32_t from_cell, int32_t target_cell) {
+arrival_verdict evaluate_arrival(int32_t from_cell, int32_t target_cell) {
   const int32_t a0 = analyse_position(target_board, target_player);
-  if (a0 == STATUS_SOLVED) return 1;
+  if (a0 == STATUS_SOLVED) return arrival_verdict::accepted;
   if (a0 != 0) {
     const int32_t d = run_eval_search();
-    if (d == STATUS_GAVE_UP) return STATUS_GAVE_UP;
+    if (d == STATUS_GAVE_UP) return arrival_verdict::stopped;
     if (d == STATUS_SOLVED) {
-      if (side_search_state == SIDE_SEARCH_SOLVED) return 1;
+      if (side_search_state == SIDE_SEARCH_SOLVED) return arrival_verdict::accepted;
       const int32_t a = plan_search(from_cell, target_cell);
-      if (a == STATUS_SOLVED) return 1;
-      if (a != 0) return a;
+      if (a == STATUS_SOLVED) return arrival_verdict::accepted;
+      if (a == STATUS_GAVE_UP) return arrival_verdict::stopped;
+      // Nothing found gives the side search its turns; the node limit ends the stage.
+      if (a != 0) return arrival_verdict::exhausted;
     } else {
       prune_target_queue();
     }
   }
   if (side_search_state == SIDE_SEARCH_ACTIVE) {
-    if (side_turns() == STATUS_SOLVED || side_turns() == STATUS_SOLVED) return 1;
+    if (side_turns() == STATUS_SOLVED || side_turns() == STATUS_SOLVED)
+      return arrival_verdict::accepted;
   }
   if (target_mode == TARGETS_PLAN) {
-    if (++eval_count > EVAL_BUDGET_PLAN) return STATUS_NO_SOLUTION;
+    if (++eval_count > EVAL_BUDGET_PLAN) return arrival_verdict::exhausted;
   } else {
-    if (++eval_count_single > EVAL_BUDGET_SINGLE) return STATUS_NO_SOLUTION;
+    if (++eval_count_single > EVAL_BUDGET_SINGLE) return arrival_verdict::exhausted;
   }
-  return 0;
+  return arrival_verdict::rejected;
 }
 
 void prune_target_queue() {
