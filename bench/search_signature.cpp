@@ -99,7 +99,8 @@ void core_search_signature(const char* name) {
     return;
   }
   core_node_limit = SIGNATURE_CORE_NODES;
-  int32_t status = plan_search(0, 0);
+  // The checksum mixes the result's code, as it did when results were plain numbers.
+  const int32_t status = static_cast<int32_t>(plan_search(0, 0));
   core_node_limit = CORE_NODE_LIMIT;
   mix(status);
   mix(core_node_count);
@@ -122,7 +123,7 @@ void phase_one_signature(const char* name) {
   stop_flag = STOP_NONE;
   set_deadline_in_ms(3600 * 1000);
   start_thread_a();
-  const int32_t status = phase_one();
+  const int32_t status = static_cast<int32_t>(phase_one());
   mix(status);
   mix(stage_count);
   mix(step_log_count);

@@ -3,6 +3,7 @@
 
 #include "base/working_areas.h"
 #include "board/board_model.h"
+#include "thread_a/common/search_result.h"
 
 namespace thread_a {
 
@@ -69,8 +70,8 @@ extern int32_t side_meeting_root;
 // board with the boxes, the corral test's walls, and the boxes.
 void copy_analysis_for_bidi();
 
-// Stores bidi_box_cells (standing on bidi_board) with the player's zone and side tag.
-// 1 stored or duplicate, 8 the two sides met, 9 node limit.
-int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag);
+// Stores bidi_box_cells (standing on bidi_board) with the player's zone and side tag:
+// stored (also a duplicate), found (the two sides met) or node_limit.
+insert_result side_insert(int32_t moved_box, int32_t player, int32_t tag);
 
 }  // namespace thread_a

@@ -3,7 +3,6 @@
 #include "analysis/position_analysis.h"
 #include "base/bucket_queue.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
@@ -68,7 +67,7 @@ int32_t settled_match_test(const uint8_t* cls, int32_t zone) {
   return match_test(goal_matrix, n, 0) != 0 ? 1 : 0;
 }
 
-int32_t eval_insert(int32_t player) {
+insert_result eval_insert(int32_t player) {
   const int32_t n = box_count;
   uint8_t cls[MAX_BOXES];
   for (int32_t k = 0; k < n; ++k) cls[k] = cur_class[k];
@@ -107,7 +106,7 @@ int32_t eval_insert(int32_t player) {
     s += v;
   }
   if (settled == n && (hard == 0 || unmoved == 0 || settled_match_test(cls, zone) == 1))
-    return STATUS_SOLVED;
+    return insert_result::found;
 
   core_node* const table = core_slots();
   uint32_t slot = (p + x + s) % static_cast<uint32_t>(EVAL_TABLE_SLOTS);
@@ -122,7 +121,7 @@ int32_t eval_insert(int32_t player) {
     if (slot >= static_cast<uint32_t>(EVAL_TABLE_SLOTS)) slot -= EVAL_TABLE_SLOTS;
   }
   if (!duplicate) {
-    if (core_node_count >= EVAL_NODE_LIMIT) return STATUS_NO_SOLUTION;
+    if (core_node_count >= EVAL_NODE_LIMIT) return insert_result::node_limit;
     ++core_node_count;
     core_node& node = table[slot];
     core_last_slot = &node;
@@ -135,10 +134,10 @@ int32_t eval_insert(int32_t player) {
     bucket_append(core_bucket_head, core_bucket_tail, core_top_bucket, priority, &node);
   }
   put_hard_boxes(CELL_BOX);
-  return 1;
+  return insert_result::stored;
 }
 
-int32_t run_eval_search() {
+search_result run_eval_search() {
   const int32_t n = box_count;
   ev_corral_reset();
   core_node* const table = core_slots();
@@ -156,14 +155,14 @@ int32_t run_eval_search() {
     cur_class[i] = BOX_FREE;
   }
   build_one_axis_push_map();
-  if (eval_insert(player_start_zone) == STATUS_SOLVED) return STATUS_SOLVED;
+  if (eval_insert(player_start_zone) == insert_result::found) return search_result::solved;
   for (int32_t i = 0; i < n; ++i) hard_map[cur_cells[i]] = CELL_FLOOR;
 
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
-    if (side_turns() == STATUS_SOLVED) return STATUS_SOLVED;
+    if (side_turns() == search_result::solved) return search_result::solved;
     core_node* node = core_pop();
-    if (node == nullptr) return 0;
+    if (node == nullptr) return search_result::queue_empty;
     for (int32_t i = 0; i < n; ++i) {
       cur_cells[i] = node->cell[i];
       cur_class[i] = node->box_class[i];
@@ -187,8 +186,8 @@ int32_t run_eval_search() {
         cur_cells[i] = static_cast<int16_t>(w);
         hard_map[w] = CELL_BOX;
         cur_class[i] = k == BOX_FREE ? BOX_PULLED_ONCE : BOX_PULLED_MORE;
-        const int32_t r = eval_insert(copied_players[j]);
-        if (r != 1) return r;
+        const insert_result r = eval_insert(copied_players[j]);
+        if (r != insert_result::stored) return search_result_of(r);
         hard_map[w] = CELL_FLOOR;
       }
       cur_cells[i] = static_cast<int16_t>(x);
@@ -197,7 +196,7 @@ int32_t run_eval_search() {
     }
     put_hard_boxes(CELL_FLOOR);
   }
-  return STATUS_GAVE_UP;
+  return search_result::stopped;
 }
 
 }  // namespace thread_a

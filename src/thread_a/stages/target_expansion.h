@@ -1,13 +1,15 @@
 #pragma once
 #include <cstdint>
 
+#include "thread_a/common/search_result.h"
+
 namespace thread_a {
 
 // One box of a target-search node pushed everywhere the player can take it: arrivals on a
 // target are judged, the other positions become children.
-// 1 go on, 8 arrival accepted (stored; target_probe names it), 9 budget, 10 stopped,
-// 2 no room left in the table.
-int32_t expand_target_box(int32_t k, int32_t player_zone);
+// go_on, solved (an arrival accepted and stored; target_probe names it), exhausted
+// (the evaluation budget), stopped, node_limit (no room left in the table).
+search_result expand_target_box(int32_t k, int32_t player_zone);
 // What the evaluation of an arrival decides.
 enum class arrival_verdict : int32_t {
   rejected = 0,   // not taken; the expansion goes on

@@ -4,6 +4,7 @@
 #include "base/working_areas.h"
 #include "board/matching_test.h"
 #include "thread_a/common/box_move_node.h"
+#include "thread_a/common/search_result.h"
 
 namespace thread_a {
 
@@ -12,8 +13,6 @@ namespace thread_a {
 constexpr int32_t TARGET_TABLE_SLOTS = 46219;  // prime
 constexpr int32_t TARGET_NODE_LIMIT = 38300;
 constexpr int32_t TARGET_PROBE_STEP = 491;
-// Result of an insert that found no room: the table is full.
-constexpr int32_t TARGET_TABLE_FULL = 2;
 
 inline box_move_node* target_table() {
   return reinterpret_cast<box_move_node*>(forward_pool_0a);
@@ -33,8 +32,9 @@ extern int32_t target_match_saved[MAX_BOXES * MATCH_COLUMNS];
 void target_reset();
 
 // Stores target_box_cells (standing on target_board) with the zone as a child of
-// target_current unless already stored: 1, or 2 when the table has no room left.
-int32_t target_insert(int32_t moved_box, int32_t player_zone);
+// target_current unless already stored: stored (also a duplicate), or table_full when the
+// table has no room left.
+insert_result target_insert(int32_t moved_box, int32_t player_zone);
 // Keeps in the queue, in their order, only the nodes for which keep(node) holds.
 template <typename Keep>
 void keep_queued_nodes(Keep keep) {

@@ -8,11 +8,11 @@
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "run/solve_driver.h"
 #include "support/test_support.h"
+#include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
 #include "thread_a/plan/core_search.h"
 #include "thread_a/plan/core_state.h"
@@ -128,7 +128,7 @@ TEST(PlanExtraction, SecondPassFallbackEntry) {
 TEST(PlanExtraction, LastPullSettingABoxAsideNeedsNoReorderTest) {
   use_arenas();
   ASSERT_TRUE(prepare_core_problem(kSeventeenBoxes));
-  ASSERT_EQ(core_search(), STATUS_SOLVED);
+  ASSERT_EQ(core_search(), search_result::solved);
   ASSERT_EQ(path_class_before[0], BOX_FREE);
   ASSERT_EQ(path_class_after[0], BOX_SET_ASIDE);
   // With the start zone moved onto a wall no replay can reach it, so every reorder test
