@@ -69,7 +69,7 @@ insert_result core_expand(int32_t box) {
 
   if (targets > 1) {
     int32_t t = 0;
-    if (set_aside_box(box, x) != 0) {
+    if (set_aside_box(box, x)) {
       r = core_insert(box, cur_player);
     } else if (k != BOX_PARKED && (t = park_box(box, 1)) != 0) {
       r = core_insert(box, cur_player);
@@ -135,7 +135,7 @@ search_result core_search() {
       const insert_result r = core_expand(i);
       if (r != insert_result::stored) {
         // A goal path too long to replay leaves no plan: the search has failed.
-        if (r == insert_result::found && extract_plan() == 0) return search_result::exhausted;
+        if (r == insert_result::found && !extract_plan()) return search_result::exhausted;
         return search_result_of(r);
       }
     }

@@ -46,7 +46,7 @@ void put_hard_boxes(int32_t value) {
 
 }  // namespace
 
-int32_t settled_match_test(const uint8_t* cls, int32_t zone) {
+bool settled_match_test(const uint8_t* cls, int32_t zone) {
   const int32_t n = box_count;
   for (int32_t c = 0; c < cell_count; ++c)
     reach_board[c] = phase_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
@@ -64,7 +64,7 @@ int32_t settled_match_test(const uint8_t* cls, int32_t zone) {
     reach_board[d] = CELL_FLOOR;
     for (int32_t j = 0; j < n; ++j) row[j] = reach_sides[goal_cells[j]] != 0 ? 1 : 0;
   }
-  return match_test(goal_matrix, n, 0) != 0 ? 1 : 0;
+  return match_test(goal_matrix, n, 0) != 0;
 }
 
 insert_result eval_insert(int32_t player) {
@@ -75,7 +75,7 @@ insert_result eval_insert(int32_t player) {
   for (bool changed = true; changed;) {
     changed = false;
     for (int32_t k = 0; k < n; ++k) {
-      if (cls[k] == BOX_PARKED || box_push_targets(k, cur_cells[k], player, 0) != 1) continue;
+      if (cls[k] == BOX_PARKED || !box_push_targets(k, cur_cells[k], player, 0)) continue;
       cls[k] = BOX_PARKED;
       hard_map[cur_cells[k]] = CELL_FLOOR;
       changed = true;
@@ -105,7 +105,7 @@ insert_result eval_insert(int32_t player) {
     x ^= v;
     s += v;
   }
-  if (settled == n && (hard == 0 || unmoved == 0 || settled_match_test(cls, zone) == 1))
+  if (settled == n && (hard == 0 || unmoved == 0 || settled_match_test(cls, zone)))
     return insert_result::found;
 
   core_node* const table = core_slots();

@@ -19,7 +19,7 @@ search_result run_eval_search();
 // node_limit.
 insert_result eval_insert(int32_t player);
 // The boxes not parked (cls) can still be matched to goals: each from its cell of the
-// arrival position, unmoved boxes standing as walls. 1 or 0.
-int32_t settled_match_test(const uint8_t* cls, int32_t zone);
+// arrival position, unmoved boxes standing as walls.
+bool settled_match_test(const uint8_t* cls, int32_t zone);
 
 }  // namespace thread_a

@@ -36,7 +36,7 @@ search_result commit_stage() {
   }
   const int32_t last = step_log_count - 1;
   if (last >= 0 && last < STEP_LOG_SLOTS) step_log_checkpoint[last] = 1;
-  if (target_mode != TARGETS_PLAN && step_log_repeats() == 1) return search_result::queue_empty;
+  if (target_mode != TARGETS_PLAN && step_log_repeats()) return search_result::queue_empty;
   return search_result::solved;
 }
 
@@ -68,8 +68,9 @@ int32_t choose_kept_boxes(int32_t* kept) {
   return chosen;
 }
 
-// Keeps the queued nodes that moved a kept box, with their ancestors; 0 when none is left.
-int32_t prune_for_restart() {
+// Keeps the queued nodes that moved a kept box, with their ancestors; false when none is
+// left.
+bool prune_for_restart() {
   int32_t kept[3];
   const int32_t chosen = choose_kept_boxes(kept);
   keep_queued_nodes([&](box_move_node* q) {
@@ -80,7 +81,7 @@ int32_t prune_for_restart() {
       for (box_move_node* a = q; a != nullptr && a->mark == 0; a = a->parent) a->mark = 1;
     return keep;
   });
-  if (target_queue_head == nullptr) return 0;
+  if (target_queue_head == nullptr) return false;
   box_move_node* const table = target_table();
   for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s) {
     if (table[s].mark != 0) {
@@ -90,7 +91,7 @@ int32_t prune_for_restart() {
       --target_node_count;
     }
   }
-  return 1;
+  return true;
 }
 
 }  // namespace
@@ -139,7 +140,7 @@ search_result run_target_search() {
   search_result r = target_search_pass();
   for (int32_t restart = 0; restart < TARGET_RESTARTS && r == search_result::node_limit;
        ++restart) {
-    if (prune_for_restart() == 0) return search_result::queue_empty;
+    if (!prune_for_restart()) return search_result::queue_empty;
     r = target_search_pass();
   }
   return r;

@@ -98,7 +98,7 @@ TEST(CoreSearch, SmallProblemsNeverRelaxBoxesWithFewTargets) {
       generate_pulls(hard_map, box_reach_map, x, cur_player);
       if (pull_target_count > 10) continue;
       hard_map[x] = CELL_FLOOR;
-      EXPECT_EQ(set_aside_box(i, x), 0) << rows[1] << " box " << i;
+      EXPECT_FALSE(set_aside_box(i, x)) << rows[1] << " box " << i;
       EXPECT_EQ(park_box(i, 0), 0) << rows[1] << " box " << i;
       hard_map[x] = CELL_BOX;
     }

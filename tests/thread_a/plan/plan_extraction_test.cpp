@@ -65,7 +65,7 @@ TEST(PlanExtraction, PathLongerThanTheArraysLeavesNoPlan) {
   build_chain(cells, classes, cell_at(1, 3));
   plan_count = 5;
   plan_kind = PLAN_FIRST_PASS;
-  EXPECT_EQ(extract_plan(), 0);
+  EXPECT_FALSE(extract_plan());
   EXPECT_EQ(plan_count, 0);
   EXPECT_EQ(plan_kind, PLAN_NONE);
   EXPECT_EQ(path_length, 0);
@@ -79,7 +79,7 @@ TEST(PlanExtraction, PathLongerThanTheArraysLeavesNoPlan) {
     phase_board[c] = board[c];
     start_cell_mask[c] = 1;
   }
-  EXPECT_EQ(extract_plan(), 1);
+  EXPECT_TRUE(extract_plan());
   EXPECT_EQ(path_length, PATH_STEPS);
 }
 
@@ -114,7 +114,7 @@ TEST(PlanExtraction, SecondPassFallbackEntry) {
     second_pass = 1;
     plan_count = 0;
     plan_kind = PLAN_NONE;
-    EXPECT_EQ(extract_plan(), 1) << k.name;
+    EXPECT_TRUE(extract_plan()) << k.name;
     EXPECT_EQ(path_length, 2) << k.name;
     EXPECT_EQ(plan_count, k.want_count) << k.name;
     EXPECT_EQ(plan_kind, k.want_kind) << k.name;

@@ -97,13 +97,13 @@ TEST(StepLog, RepeatIsAnEarlierStageEndWithTheSamePlayerZone) {
   struct Case {
     const char* name;
     std::vector<std::vector<int32_t>> steps;  // from, to, player, checkpoint
-    int32_t want;
+    bool want;
   };
   const Case cases[] = {
-      {"back where the first stage ended", {{a, b, 7, 1}, {b, c, 9, 1}, {c, b, 7, 1}}, 1},
-      {"same boxes, another zone", {{a, b, 7, 1}, {b, c, 9, 1}, {c, b, 8, 1}}, 0},
-      {"matches only a step inside a stage", {{a, b, 7, 0}, {b, c, 9, 1}, {c, b, 7, 1}}, 0},
-      {"never back", {{a, b, 7, 1}, {b, c, 9, 1}}, 0},
+      {"back where the first stage ended", {{a, b, 7, 1}, {b, c, 9, 1}, {c, b, 7, 1}}, true},
+      {"same boxes, another zone", {{a, b, 7, 1}, {b, c, 9, 1}, {c, b, 8, 1}}, false},
+      {"matches only a step inside a stage", {{a, b, 7, 0}, {b, c, 9, 1}, {c, b, 7, 1}}, false},
+      {"never back", {{a, b, 7, 1}, {b, c, 9, 1}}, false},
   };
   for (const Case& k : cases) {
     step_log_count = 0;
@@ -115,7 +115,7 @@ TEST(StepLog, RepeatIsAnEarlierStageEndWithTheSamePlayerZone) {
     EXPECT_EQ(step_log_repeats(), k.want) << k.name;
   }
   step_log_overflow = 1;
-  EXPECT_EQ(step_log_repeats(), 0) << "an overflowed log is not looked at";
+  EXPECT_FALSE(step_log_repeats()) << "an overflowed log is not looked at";
   step_log_count = 0;
   step_log_overflow = 0;
 }
