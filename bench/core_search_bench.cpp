@@ -34,7 +34,9 @@ bool prepare_core_search() {
 }
 
 void BM_CoreSearch(benchmark::State& state, const char* file) {
-  time_search(state, file, prepare_core_search, core_search, [] { return core_node_count; });
+  // The status counter shows the search result's code.
+  auto search = [] { return static_cast<int32_t>(core_search()); };
+  time_search(state, file, prepare_core_search, search, [] { return core_node_count; });
   state.counters["plan_entries"] = plan_count;
 }
 

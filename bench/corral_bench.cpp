@@ -158,7 +158,7 @@ void BM_CorralCheck(benchmark::State& state, const char* file, bool fencing_only
     state.ResumeTiming();
     for (const corral_case& c : cases) {
       lay_out<I>(c);
-      dead += corral_test<I>::check(c.cell, c.zone, c.reach.data());
+      if (corral_test<I>::check(c.cell, c.zone, c.reach.data()) == corral_answer::dead) ++dead;
     }
     tests += static_cast<int64_t>(cases.size());
     searches += I::generation;

@@ -59,7 +59,7 @@ void BM_EvalSearch(benchmark::State& state, const char* file) {
   for (auto _ : state) {
     for (const arrival& a : arrivals) {
       if (analyse_position(a.cells.data(), a.player) != 1) continue;
-      passed += run_eval_search() == 8 ? 1 : 0;
+      passed += run_eval_search() == search_result::solved ? 1 : 0;
       nodes += core_node_count;
       ++searches;
     }

@@ -92,7 +92,7 @@ void thread_b_signature(const char* name) {
   stop_flag = STOP_NONE;
   set_deadline_in_ms(3600 * 1000);
   node_count = 0;
-  search_result result;
+  thread_b::search_result result;
   if (goal_room_flag != 0 && goal_zone_count == 1) {
     room_mode = 1;
     result = goal_room_search();
@@ -125,7 +125,8 @@ void core_search_signature(const char* name) {
     return;
   }
   core_node_limit = SIGNATURE_CORE_NODES;
-  int32_t status = plan_search(0, 0);
+  // The checksum mixes the result's code, as it did when results were plain numbers.
+  const int32_t status = static_cast<int32_t>(plan_search(0, 0));
   core_node_limit = CORE_NODE_LIMIT;
   mix(status);
   mix(core_node_count);
@@ -148,7 +149,7 @@ void phase_one_signature(const char* name) {
   stop_flag = STOP_NONE;
   set_deadline_in_ms(3600 * 1000);
   start_thread_a();
-  const int32_t status = phase_one();
+  const int32_t status = static_cast<int32_t>(phase_one());
   mix(status);
   mix(stage_count);
   mix(step_log_count);
@@ -194,7 +195,7 @@ void side_search_signature(const char* name) {
     return;
   }
   side_node_limit = SIGNATURE_SIDE_NODES;
-  const int32_t status = side_search_alone();
+  const int32_t status = static_cast<int32_t>(side_search_alone());
   side_node_limit = SIDE_NODE_LIMIT;
   const int32_t rounds = side_turns_taken;
   mix(status);
@@ -219,7 +220,7 @@ void phase_two_signature(const char* name) {
   set_deadline_in_ms(3600 * 1000);
   start_thread_a();
   phase_two_node_limit = SIGNATURE_PHASE2_NODES;
-  const int32_t status = phase_two();
+  const int32_t status = static_cast<int32_t>(phase_two());
   phase_two_node_limit = PHASE2_NODE_LIMIT;
   mix(status);
   mix(bidi_node_count);

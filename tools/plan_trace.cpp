@@ -98,19 +98,19 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   start_thread_a();
   prepare_plan_search();
-  int32_t r = core_search();
+  search_result r = core_search();
   const int32_t first_nodes = core_node_count;
-  const bool second = plan_kind == PLAN_NONE && r == STATUS_SOLVED;
+  const bool second = plan_kind == PLAN_NONE && r == search_result::solved;
   if (second) {
     second_pass = 1;
     r = core_search();
   }
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("core search: result %d  nodes %d", r, first_nodes);
+  std::printf("core search: result %d  nodes %d", static_cast<int32_t>(r), first_nodes);
   if (second) std::printf(" + second pass %d", core_node_count);
   std::printf("  path %d  %.3f s\n", path_length, elapsed);
-  if (r == STATUS_SOLVED) {
+  if (r == search_result::solved) {
     if (path_length <= 40) print_path();
     print_plan();
   }

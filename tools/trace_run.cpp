@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   if (stage_count > 0) {
     std::printf("\n  target-search nodes per stage (result):");
     for (int32_t s = 0; s < stage_count && s < STAGE_RECORDS; ++s)
-      std::printf(" %d(%d)", stage_nodes[s], stage_result[s]);
+      std::printf(" %d(%d)", stage_nodes[s], static_cast<int32_t>(stage_result[s]));
   }
   std::printf("\nside search: state %d  nodes forward %d backward %d  turns %d",
               side_search_state, side_fwd_stored, side_bwd_stored, side_turns_taken);

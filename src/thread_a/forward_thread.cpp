@@ -10,15 +10,16 @@
 
 namespace thread_a {
 
-namespace {
-
-// A search that gave up because the run is ending was stopped; one that gave up on its
-// own did not find the way.
-int32_t gave_up_status() {
-  return stop_flag.load() != STOP_NONE ? STATUS_STOPPED : STATUS_GAVE_UP;
+int32_t forward_status_of(search_result r) {
+  switch (r) {
+    case search_result::solved: return STATUS_SOLVED;
+    // A search that gave up because the run is ending was stopped; one that gave up on
+    // its own did not find the way.
+    case search_result::stopped:
+      return stop_flag.load() != STOP_NONE ? STATUS_STOPPED : STATUS_GAVE_UP;
+    default: return STATUS_NO_SOLUTION;
+  }
 }
-
-}  // namespace
 
 void forward_thread() {
   if (level_solved == 1) {
@@ -26,13 +27,9 @@ void forward_thread() {
     return;
   }
   start_thread_a();
-  const int32_t r = phase_one();
-  if (r == STATUS_SOLVED) {
-    forward_status = STATUS_SOLVED;
-    return;
-  }
-  if (r == STATUS_GAVE_UP) {
-    forward_status = gave_up_status();
+  const search_result r = phase_one();
+  if (r == search_result::solved || r == search_result::stopped) {
+    forward_status = forward_status_of(r);
     return;
   }
   if (forward_proved_dead == 1) {
@@ -41,22 +38,13 @@ void forward_thread() {
   }
   // The side search, if still active, runs alone: two backward steps to each forward one.
   if (side_search_state == SIDE_SEARCH_ACTIVE) {
-    const int32_t s = side_search_alone();
-    if (s == STATUS_SOLVED) {
-      forward_status = STATUS_SOLVED;
-      return;
-    }
-    if (s == STATUS_GAVE_UP) {
-      forward_status = gave_up_status();
+    const search_result s = side_search_alone();
+    if (s == search_result::solved || s == search_result::stopped) {
+      forward_status = forward_status_of(s);
       return;
     }
   }
-  const int32_t r2 = phase_two();
-  if (r2 == STATUS_GAVE_UP) {
-    forward_status = gave_up_status();
-    return;
-  }
-  forward_status = r2;
+  forward_status = forward_status_of(phase_two());
 }
 
 }  // namespace thread_a

@@ -32,8 +32,8 @@ void side_corral_reset();
 // What the phase-2 and side-search instances share: they never run at the same time and
 // read the same board and boxes into the same working state.
 struct bidi_corral_state {
-  static constexpr int32_t TOO_MANY = 0;
-  static constexpr int32_t STOPPED = 1;
+  static constexpr corral_answer TOO_MANY = corral_answer::not_dead;
+  static constexpr corral_answer STOPPED = corral_answer::dead;
   static constexpr int32_t SEARCH_LIMIT = 200;
   static constexpr const int32_t* source = bidi_board;
   static constexpr const uint64_t* dead_cells = push_cell_mask;
@@ -82,10 +82,12 @@ struct side_corral : bidi_corral_state {
 extern template struct corral_test<bd_corral>;
 extern template struct corral_test<side_corral>;
 
-inline int32_t bd_corral_check(int32_t cell, int32_t zone, const int32_t* reach = nullptr) {
+inline corral_answer bd_corral_check(int32_t cell, int32_t zone,
+                                     const int32_t* reach = nullptr) {
   return corral_test<bd_corral>::check(cell, zone, reach);
 }
-inline int32_t side_corral_check(int32_t cell, int32_t zone, const int32_t* reach = nullptr) {
+inline corral_answer side_corral_check(int32_t cell, int32_t zone,
+                                       const int32_t* reach = nullptr) {
   return corral_test<side_corral>::check(cell, zone, reach);
 }
 

@@ -4,6 +4,7 @@
 #include "base/box_set_key.h"
 #include "base/first_touch.h"
 #include "thread_a/common/bidi_state.h"
+#include "thread_a/common/search_result.h"
 
 namespace thread_a {
 
@@ -20,13 +21,13 @@ inline uint32_t bidi_key(int32_t zone, uint32_t slots) {
 
 // Looks for the state of bidi_box_cells (standing on bidi_board) with the zone, stored
 // with the given tag, expanding current. Returns the empty slot it may take, or null with
-// *answer 1 (a duplicate of the same side) or 8 (the two sides met: meet_box names the
-// moved box). last follows every probed slot. While roots are placed (current null) a
-// root on a stored node of the other side relabels it and answers 8; only the start root
-// stays apart from a backward root equal to it.
+// *answer stored (a duplicate of the same side) or found (the two sides met: meet_box names
+// the moved box). last follows every probed slot. While roots are placed (current null) a
+// root on a stored node of the other side relabels it and answers found; only the start
+// root stays apart from a backward root equal to it.
 template <class Node, auto Zone, auto Tag, uint8_t Start, uint8_t Backward>
 Node* bidi_find(Node* table, uint32_t slots, int32_t zone, int32_t tag, int32_t moved_box,
-                const Node* current, Node*& last, int32_t& meet_box, int32_t* answer) {
+                const Node* current, Node*& last, int32_t& meet_box, insert_result* answer) {
   uint32_t slot = bidi_key(zone, slots);
   const int32_t n = bidi_box_count;
   while (read_by_write(table[slot].*Zone) != 0) {
@@ -37,17 +38,17 @@ Node* bidi_find(Node* table, uint32_t slots, int32_t zone, int32_t tag, int32_t 
     if (same) {
       const int32_t t = s.*Tag;
       if (t == tag || (tag != Backward && t != Backward)) {
-        *answer = 1;
+        *answer = insert_result::stored;
         return nullptr;
       }
       if (current != nullptr) {
         meet_box = moved_box;
-        *answer = 8;
+        *answer = insert_result::found;
         return nullptr;
       }
       if (t != Start) {
         s.*Tag = static_cast<uint8_t>(tag);
-        *answer = 8;
+        *answer = insert_result::found;
         return nullptr;
       }
     }

@@ -10,6 +10,14 @@ constexpr int32_t CORRAL_PROBE_STEP = 491;
 // When a corral search looks at the stop flag and the clock, once per popped entry.
 enum class corral_stop { never, past_deadline, at_deadline };
 
+// What the corral test and its parts answer.
+enum class corral_answer : int32_t {
+  not_dead = 0,  // the corral resolves, or a limit of the search was hit
+  dead = 1,      // the fencing boxes can never all be brought onto goals
+  queued = 2,    // the state is queued now or was before (store only)
+  gave_up = 3,   // too many fencing boxes, or stopped: no verdict, and nothing more is merged
+};
+
 // Thread A's corral test, one search for its four instances: the target
 // search's and the evaluation's (stages/), phase 2's and the side search's (bidi_corral.h).
 // Each instance's descriptor says where its table lies, which board, boxes and dead-cell
@@ -20,18 +28,20 @@ enum class corral_stop { never, past_deadline, at_deadline };
 // instance's table; limits on the search's size answer "not dead".
 template <class Instance>
 struct corral_test {
-  // A box has just been put on cell, the player's zone being zone: 1 dead corral, else 0.
+  // A box has just been put on cell, the player's zone being zone: dead or not_dead.
   // reach: the player's reach on the caller's board (marks non-zero), or null to fill it.
-  static int32_t check(int32_t cell, int32_t zone, const int32_t* reach);
-  // The fencing boxes of region (non-zero cells) and their search: 0, 1, or 3 when too many
-  // boxes fence (target-search and evaluation instances; the others answer 0).
-  static int32_t gather(const int32_t* region, int32_t zone);
-  // The search from the fencing boxes on the board: 0 not dead or undecided, 1 dead, or the
-  // instance's answer when stopped (3 target search, 1 phase 2 and side search).
-  static int32_t solve(int32_t zone);
-  // Classifies and stores the state on the board: 0 it resolves the corral or a limit was
-  // hit, 1 known dead, 2 queued now or before. root names the slot probed last.
-  static int32_t store(int32_t zone);
+  static corral_answer check(int32_t cell, int32_t zone, const int32_t* reach);
+  // The fencing boxes of region (non-zero cells) and their search: not_dead, dead, or the
+  // instance's TOO_MANY when too many boxes fence (gave_up for the target-search and
+  // evaluation instances, not_dead for the others).
+  static corral_answer gather(const int32_t* region, int32_t zone);
+  // The search from the fencing boxes on the board: not_dead (also undecided), dead, or the
+  // instance's STOPPED when stopped (gave_up target search, dead phase 2 and side search).
+  static corral_answer solve(int32_t zone);
+  // Classifies and stores the state on the board: not_dead when it resolves the corral or a
+  // limit was hit, dead when known dead, queued now or before. root names the slot probed
+  // last.
+  static corral_answer store(int32_t zone);
 };
 
 }  // namespace thread_a

@@ -84,7 +84,7 @@ void reset_table() {
 }  // namespace corral_detail
 
 template <class I>
-int32_t corral_test<I>::store(int32_t zone) {
+corral_answer corral_test<I>::store(int32_t zone) {
   using S = corral_detail::corral_scratch<I>;
   using record = typename I::record;
   int32_t* const board = I::board;
@@ -115,7 +115,7 @@ int32_t corral_test<I>::store(int32_t zone) {
       outside[outside_count++] = b;
     }
   }
-  if (!off_goal) return 0;
+  if (!off_goal) return corral_answer::not_dead;
 
   // Without the outside boxes the player may reach more; the first fill serves when there
   // are none.
@@ -147,11 +147,12 @@ int32_t corral_test<I>::store(int32_t zone) {
   for (int32_t i = 0; i < outside_count; ++i) board[outside[i]] = CELL_BOX;
 
   if (found) {
-    if (entry->verdict == CORRAL_RESOLVABLE) return 0;
-    if (entry->verdict == CORRAL_DEAD) return 1;
-    return 2;  // queued by this search already
+    if (entry->verdict == CORRAL_RESOLVABLE) return corral_answer::not_dead;
+    if (entry->verdict == CORRAL_DEAD) return corral_answer::dead;
+    return corral_answer::queued;  // queued by this search already
   }
-  if (I::search_nodes >= I::SEARCH_LIMIT || I::fill >= I::FILL_LIMIT) return 0;
+  if (I::search_nodes >= I::SEARCH_LIMIT || I::fill >= I::FILL_LIMIT)
+    return corral_answer::not_dead;
   ++I::search_nodes;
   ++I::fill;
   I::written(entry);
@@ -162,11 +163,11 @@ int32_t corral_test<I>::store(int32_t zone) {
   entry->generation = current;
   // Fewer fencing boxes, higher queue: those states are expanded first.
   bucket_append(I::heads, I::tails, I::top, record::MAX_BOXES - inside_count, entry);
-  return 2;
+  return corral_answer::queued;
 }
 
 template <class I>
-int32_t corral_test<I>::solve(int32_t zone) {
+corral_answer corral_test<I>::solve(int32_t zone) {
   using S = corral_detail::corral_scratch<I>;
   using record = typename I::record;
   int32_t* const board = I::board;
@@ -181,21 +182,21 @@ int32_t corral_test<I>::solve(int32_t zone) {
   I::search_nodes = 0;
   for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = CELL_BOX;
 
-  const int32_t first = store(zone);
-  if (first != 2) {
+  const corral_answer first = store(zone);
+  if (first != corral_answer::queued) {
     I::generation = g;  // settled by a known or resolving root: the number is not used up
     for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = 0;
     return first;
   }
   for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = 0;
-  if (I::fill >= I::FILL_LIMIT) return 0;
+  if (I::fill >= I::FILL_LIMIT) return corral_answer::not_dead;
   record* const root = I::root;
 
   while (!corral_detail::must_stop<I>()) {
     record* entry = bucket_pop(I::heads, I::tails, I::top);
     if (entry == nullptr) {
       root->verdict = CORRAL_DEAD;
-      return 1;
+      return corral_answer::dead;
     }
     const int32_t n = entry->box_count;
     I::box_count = n;
@@ -215,11 +216,10 @@ int32_t corral_test<I>::solve(int32_t zone) {
         board[t] = CELL_BOX;
         boxes[i] = t;
         if (!corral_detail::push_refused<I>(t)) {
-          const int32_t r = store(x + o);
-          if (r == 0) {
+          if (store(x + o) == corral_answer::not_dead) {
             root->verdict = CORRAL_RESOLVABLE;
             for (int32_t j = 0; j < n; ++j) board[boxes[j]] = 0;
-            return 0;
+            return corral_answer::not_dead;
           }
         }
         board[t] = 0;
@@ -233,7 +233,7 @@ int32_t corral_test<I>::solve(int32_t zone) {
 }
 
 template <class I>
-int32_t corral_test<I>::gather(const int32_t* region, int32_t zone) {
+corral_answer corral_test<I>::gather(const int32_t* region, int32_t zone) {
   using record = typename I::record;
   const int32_t total = I::box_total();
   int32_t n = 0;
@@ -251,7 +251,7 @@ int32_t corral_test<I>::gather(const int32_t* region, int32_t zone) {
 }
 
 template <class I>
-int32_t corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) {
+corral_answer corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) {
   using S = corral_detail::corral_scratch<I>;
   const int32_t* const source = I::source;
 
@@ -262,7 +262,7 @@ int32_t corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) 
     const int32_t e = cell + neighbour8_offset[k];
     if (source[e] == 0) around[around_count++] = e;
   }
-  if (around_count == 0) return 0;
+  if (around_count == 0) return corral_answer::not_dead;
   if (reach == nullptr) {
     zone_fill_cleared(source, S::reach, zone);
     reach = S::reach;
@@ -275,15 +275,15 @@ int32_t corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) 
     const int32_t e = around[a];
     if (reach[e] != 0 || (covered_ready && S::covered[e] != 0)) continue;
     zone_fill_cleared(source, region, e);
-    const int32_t r = gather(region, zone);
-    if (r == 1) return 1;
+    const corral_answer r = gather(region, zone);
+    if (r == corral_answer::dead) return corral_answer::dead;
     if (!covered_ready) {
       corral_detail::clear_cells(S::covered);
       covered_ready = true;
     }
     zone_fill(source, S::covered, e);  // adds exactly the region: it is a whole component
     if constexpr (I::MERGES) {
-      if (r == 3) continue;
+      if (r == corral_answer::gave_up) continue;
       // A dead corral may only show with a neighbouring region taken along: the regions
       // beyond the boxes that fence this one, one at a time.
       std::memcpy(S::merged, region, sizeof(int32_t) * static_cast<size_t>(cell_count));
@@ -296,13 +296,13 @@ int32_t corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) 
           if (source[f] != 0 || reach[f] != 0 || S::merged[f] != 0) continue;
           std::memcpy(S::joined, region, sizeof(int32_t) * static_cast<size_t>(cell_count));
           zone_fill(source, S::joined, f);
-          if (gather(S::joined, zone) == 1) return 1;
+          if (gather(S::joined, zone) == corral_answer::dead) return corral_answer::dead;
           zone_fill(source, S::merged, f);
         }
       }
     }
   }
-  return 0;
+  return corral_answer::not_dead;
 }
 
 }  // namespace thread_a

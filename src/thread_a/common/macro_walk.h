@@ -5,6 +5,7 @@
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
 #include "thread_a/common/bidi_state.h"
+#include "thread_a/common/search_result.h"
 
 namespace thread_a {
 
@@ -33,15 +34,15 @@ inline int32_t marked_sides(const int32_t* mark, int32_t cell) {
 // one cell. A move must end on a cell of masks; keep(cell, zone, from) judges it with the
 // box standing there. The kept cells are offered to store(i, zone), last found first,
 // with the box on the cell in board and list, except cells marked 2 in dead, which are
-// crossed but never end a move. 1, with board and list as found, or store's first other
-// answer.
+// crossed but never end a move. stored, with board and list as found, or store's first
+// other answer.
 template <bool Pull, class Keep, class Store>
-int32_t macro_walk_box(const int32_t* reach, int32_t i, const uint64_t* masks,
-                       const int32_t* dead, Keep keep, Store store) {
+insert_result macro_walk_box(const int32_t* reach, int32_t i, const uint64_t* masks,
+                             const int32_t* dead, Keep keep, Store store) {
   macro_walk_scratch& w = macro_walk;
   const int32_t x = bidi_box_cells[i];
   const int32_t s0 = marked_sides(reach, x);
-  if (s0 == 0) return 1;
+  if (s0 == 0) return insert_result::stored;
   for (int32_t c = 0; c < cell_count; ++c) w.seen[c] = 0;
   w.seen[x] = s0;
   w.cell[0] = x;
@@ -77,13 +78,13 @@ int32_t macro_walk_box(const int32_t* reach, int32_t i, const uint64_t* masks,
     if (dead[t] == 2) continue;
     bidi_box_cells[i] = t;
     bidi_board[t] = CELL_BOX;
-    const int32_t r = store(i, w.zone[e]);
+    const insert_result r = store(i, w.zone[e]);
     bidi_board[t] = CELL_FLOOR;
-    if (r != 1) return r;
+    if (r != insert_result::stored) return r;
   }
   bidi_board[x] = CELL_BOX;
   bidi_box_cells[i] = x;
-  return 1;
+  return insert_result::stored;
 }
 
 }  // namespace thread_a

@@ -23,8 +23,8 @@ void step_log_append(int32_t from, int32_t to, int32_t player_zone) {
   ++step_log_count;
 }
 
-int32_t step_log_repeats() {
-  if (step_log_overflow == 1 || step_log_count == 0) return 0;
+bool step_log_repeats() {
+  if (step_log_overflow == 1 || step_log_count == 0) return false;
   static int32_t last[MAX_CELLS], earlier[MAX_CELLS];
   for (int32_t c = 0; c < cell_count; ++c) last[c] = earlier[c] = board[c];
   for (int32_t i = 0; i < step_log_count; ++i) {
@@ -38,9 +38,9 @@ int32_t step_log_repeats() {
     if (step_log_checkpoint[i] != 1 || step_log_player[i] != player) continue;
     bool same = true;
     for (int32_t c = 0; c < cell_count && same; ++c) same = last[c] == earlier[c];
-    if (same) return 1;
+    if (same) return true;
   }
-  return 0;
+  return false;
 }
 
 }  // namespace thread_a

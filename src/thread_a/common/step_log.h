@@ -15,8 +15,8 @@ extern int32_t step_log_overflow;  // 1 once a step did not fit
 
 // Logs one step (kept while there is room; counted either way).
 void step_log_append(int32_t from, int32_t to, int32_t player_zone);
-// 1 when the position after the last step, with its player zone, equals the position at
+// Whether the position after the last step, with its player zone, equals the position at
 // the end of an earlier stage.
-int32_t step_log_repeats();
+bool step_log_repeats();
 
 }  // namespace thread_a

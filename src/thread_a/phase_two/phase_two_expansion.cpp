@@ -9,16 +9,16 @@
 
 namespace thread_a {
 
-int32_t bidi_expand_pulls(const int32_t* reach, int32_t j) {
+insert_result bidi_expand_pulls(const int32_t* reach, int32_t j) {
   auto keep = [](int32_t, int32_t, int32_t) { return true; };
   auto store = [](int32_t box, int32_t zone) { return bidi_insert(box, zone, SIDE_BACKWARD); };
   return macro_walk_box<true>(reach, j, pull_cell_mask, bidi_dead_map, keep, store);
 }
 
-int32_t bidi_expand_pushes(const int32_t* reach, int32_t j) {
+insert_result bidi_expand_pushes(const int32_t* reach, int32_t j) {
   auto keep = [](int32_t t, int32_t z, int32_t) {
     if (frozen_goal_check(bidi_board, bidi_dead_map, t, z) == 1) return false;
-    return bd_corral_check(t, z) == 0;
+    return bd_corral_check(t, z) == corral_answer::not_dead;
   };
   auto store = [](int32_t box, int32_t zone) { return bidi_insert(box, zone, SIDE_FORWARD); };
   return macro_walk_box<false>(reach, j, push_cell_mask, bidi_dead_map, keep, store);

@@ -23,12 +23,12 @@ int32_t reach[MAX_CELLS];
 int32_t zone_mark[MAX_CELLS];
 
 template <bool Backward>
-int32_t bidi_step() {
+step_result bidi_step() {
   box_move_node** heads = Backward ? bwd_bucket_head : fwd_bucket_head;
   box_move_node** tails = Backward ? bwd_bucket_tail : fwd_bucket_tail;
   int32_t& top = Backward ? bwd_top_bucket : fwd_top_bucket;
   box_move_node* const node = bucket_pop(heads, tails, top);
-  if (node == nullptr) return 9;
+  if (node == nullptr) return step_result::exhausted;
   bidi_current = node;
   --(Backward ? bwd_queued : fwd_queued);
   ++(Backward ? phase_two_bwd_steps : phase_two_fwd_steps);
@@ -44,21 +44,21 @@ int32_t bidi_step() {
     --own[c];
   }
   zone_fill_cleared(bidi_board, reach, node->player_zone);
-  int32_t r = 1;
-  for (int32_t j = 0; j < n && r == 1; ++j) {
+  insert_result r = insert_result::stored;
+  for (int32_t j = 0; j < n && r == insert_result::stored; ++j) {
     if (j == node->moved_box) continue;
     r = Backward ? bidi_expand_pulls(reach, j) : bidi_expand_pushes(reach, j);
   }
   // Between steps the board holds walls only; on a meeting bidi_box_cells keeps the
   // position that met.
   for (int32_t i = 0; i < n; ++i) bidi_board[node->box_cell[i]] = CELL_FLOOR;
-  return r;
+  return step_result_of(r);
 }
 
 }  // namespace
 
-int32_t bidi_step_backward() { return bidi_step<true>(); }
-int32_t bidi_step_forward() { return bidi_step<false>(); }
+step_result bidi_step_backward() { return bidi_step<true>(); }
+step_result bidi_step_forward() { return bidi_step<false>(); }
 
 void place_phase_two_roots() {
   const int32_t n = bidi_box_count;
@@ -93,26 +93,26 @@ void prepare_phase_two() {
   place_phase_two_roots();
 }
 
-int32_t bidi_step_group() {
-  int32_t r = bidi_step_backward();
-  if (r == 1) r = bidi_step_backward();
-  if (r == 1) r = bidi_step_backward();
-  if (r == 1) r = bidi_step_forward();
+step_result bidi_step_group() {
+  step_result r = bidi_step_backward();
+  if (r == step_result::done) r = bidi_step_backward();
+  if (r == step_result::done) r = bidi_step_backward();
+  if (r == step_result::done) r = bidi_step_forward();
   return r;
 }
 
-int32_t run_bidirectional_search() {
+search_result run_bidirectional_search() {
   prepare_phase_two();
   while (!search_must_stop()) {
-    const int32_t r = bidi_step_group();
-    if (r == 1) continue;
-    if (r == 8) bidi_assemble_solution();
-    return r;
+    const step_result r = bidi_step_group();
+    if (r == step_result::done) continue;
+    if (r == step_result::met) bidi_assemble_solution();
+    return search_result_of(r);
   }
-  return 10;
+  return search_result::stopped;
 }
 
-int32_t phase_two() {
+search_result phase_two() {
   bidi_node_count = 0;
   clear_forward_arena();
   return run_bidirectional_search();

@@ -40,14 +40,14 @@ void phase_two_reset() {
   phase_two_fwd_steps = phase_two_bwd_steps = 0;
 }
 
-int32_t bidi_insert(int32_t moved_box, int32_t zone, int32_t tag) {
-  int32_t answer = 1;
+insert_result bidi_insert(int32_t moved_box, int32_t zone, int32_t tag) {
+  insert_result answer = insert_result::stored;
   box_move_node* const slot =
       bidi_find<box_move_node, &box_move_node::player_zone, &box_move_node::mark, SIDE_START,
                 SIDE_BACKWARD>(phase_two_table(), PHASE2_TABLE_SLOTS, zone, tag, moved_box,
                                bidi_current, bidi_probe, bidi_meet_box, &answer);
   if (slot == nullptr) return answer;
-  if (bidi_node_count >= phase_two_node_limit) return 9;
+  if (bidi_node_count >= phase_two_node_limit) return insert_result::node_limit;
   ++bidi_node_count;
   mark_written(forward_table::phase_two);
   const int32_t n = bidi_box_count;
@@ -87,7 +87,7 @@ int32_t bidi_insert(int32_t moved_box, int32_t zone, int32_t tag) {
     ++fwd_queued;
     ++phase_two_fwd_stored;
   }
-  return 1;
+  return insert_result::stored;
 }
 
 }  // namespace thread_a

@@ -3,6 +3,7 @@
 
 #include "board/board_model.h"
 #include "thread_a/common/box_move_node.h"
+#include "thread_a/common/search_result.h"
 #include "thread_a/forward_area.h"
 #include "thread_a/side/side_store.h"
 
@@ -50,7 +51,7 @@ extern int32_t phase_two_bwd_steps;
 // Empties the table (pages handed back unless known zero), the queues and the counts.
 void phase_two_reset();
 // Stores bidi_box_cells (standing on bidi_board as 2) with the player's zone and tag as a
-// child of bidi_current. 1 stored or duplicate, 8 the sides met, 9 node limit.
-int32_t bidi_insert(int32_t moved_box, int32_t zone, int32_t tag);
+// child of bidi_current: stored (also a duplicate), found (the sides met) or node_limit.
+insert_result bidi_insert(int32_t moved_box, int32_t zone, int32_t tag);
 
 }  // namespace thread_a

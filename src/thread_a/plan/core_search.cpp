@@ -3,7 +3,6 @@
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
 #include "thread_a/plan/core_state.h"
@@ -52,15 +51,15 @@ void take_boxes_off(const core_node& node) {
 
 }  // namespace
 
-int32_t core_expand(int32_t box) {
+insert_result core_expand(int32_t box) {
   const int32_t x = cur_cells[box];
   const uint8_t k = cur_class[box];
   const uint64_t m = cur_mask[box];
   const int32_t p0 = cur_player;
-  int32_t r = 1;
+  insert_result r = insert_result::stored;
 
   if (k == BOX_PARKED) {
-    if (hard_map[x] != 0) return 1;  // a hard box now covers the parked one
+    if (hard_map[x] != 0) return insert_result::stored;  // a hard box now covers the parked one
     hard_map[x] = CELL_BOX;
     parked_map[x] = CELL_FLOOR;
   }
@@ -70,11 +69,11 @@ int32_t core_expand(int32_t box) {
 
   if (targets > 1) {
     int32_t t = 0;
-    if (set_aside_box(box, x) != 0) {
+    if (set_aside_box(box, x)) {
       r = core_insert(box, cur_player);
     } else if (k != BOX_PARKED && (t = park_box(box, 1)) != 0) {
       r = core_insert(box, cur_player);
-      if (r == 1) parked_map[t] = CELL_FLOOR;
+      if (r == insert_result::stored) parked_map[t] = CELL_FLOOR;
     } else {
       // Ordinary pulls.
       for (int32_t j = 1; j < targets; ++j) {
@@ -87,11 +86,11 @@ int32_t core_expand(int32_t box) {
         cur_class[box] = k == BOX_FREE ? BOX_PULLED_ONCE : BOX_PULLED_MORE;
         hard_map[w] = CELL_BOX;
         r = core_insert(box, pull_target_player[j]);
-        if (r != 1) return r;
+        if (r != insert_result::stored) return r;
         hard_map[w] = CELL_FLOOR;
       }
     }
-    if (r != 1) return r;
+    if (r != insert_result::stored) return r;
   }
 
   copy_row(match_rows, match_rows_saved, box);
@@ -104,10 +103,10 @@ int32_t core_expand(int32_t box) {
   cur_class[box] = k;
   cur_mask[box] = m;
   cur_player = p0;
-  return 1;
+  return insert_result::stored;
 }
 
-int32_t core_search() {
+search_result core_search() {
   core_reset();
   root_player = goal_zone_count == 1 ? goal_zone_cells[0] : 0;
   core_top_bucket = 0;
@@ -127,22 +126,22 @@ int32_t core_search() {
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
     // The side search's turns; its solution ends this search too.
-    if (side_turns() == STATUS_SOLVED) return STATUS_SOLVED;
+    if (side_turns() == search_result::solved) return search_result::solved;
     core_node* node = core_pop();
-    if (node == nullptr) return 0;
+    if (node == nullptr) return search_result::queue_empty;
     unpack(*node);
     for (int32_t i = 0; i < n; ++i) {
       if (i == node->moved_box || node->box_class[i] == BOX_SET_ASIDE) continue;
-      const int32_t r = core_expand(i);
-      if (r != 1) {
+      const insert_result r = core_expand(i);
+      if (r != insert_result::stored) {
         // A goal path too long to replay leaves no plan: the search has failed.
-        if (r == STATUS_SOLVED && extract_plan() == 0) return STATUS_NO_SOLUTION;
-        return r;
+        if (r == insert_result::found && !extract_plan()) return search_result::exhausted;
+        return search_result_of(r);
       }
     }
     take_boxes_off(*node);
   }
-  return STATUS_GAVE_UP;
+  return search_result::stopped;
 }
 
 }  // namespace thread_a

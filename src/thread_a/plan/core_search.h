@@ -1,13 +1,16 @@
 #pragma once
 #include <cstdint>
 
+#include "thread_a/common/search_result.h"
+
 namespace thread_a {
 
 // The core search: a best-first pull search from the goal configuration over relaxed
 // states (core_state.h), stored in the core table (core_store.h).
-// 0 open list empty, 8 goal state stored (plan extracted) or the side search solved the
-// level, 9 node limit, 10 stopped.
-int32_t core_search();
-int32_t core_expand(int32_t box);
+// queue_empty, solved (goal state stored and plan extracted, or the side search solved the
+// level), exhausted (node limit, or a goal path too long to replay), stopped.
+search_result core_search();
+// Every pull of one box of the popped state: stored, or the first insert's other answer.
+insert_result core_expand(int32_t box);
 
 }  // namespace thread_a

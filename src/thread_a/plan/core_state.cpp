@@ -81,9 +81,9 @@ bool core_goal_test() {
   return core_reach_mark[player_start_zone] != 0;
 }
 
-int32_t set_aside_box(int32_t box, int32_t cell) {
+bool set_aside_box(int32_t box, int32_t cell) {
   const int32_t n = box_count;
-  if (!may_relax(pull_target_count)) return 0;
+  if (!may_relax(pull_target_count)) return false;
   uint64_t mask = 0;
   int32_t far = 0;
   int32_t* row = match_rows + box * MATCH_COLUMNS;
@@ -98,15 +98,15 @@ int32_t set_aside_box(int32_t box, int32_t cell) {
     for (int32_t k = 0; k < 8 && !near; ++k) near = s == cell + neighbour8_offset[k];
     if (excluded_start_map[s] == 0 && !near) ++far;
   }
-  if (mask == 0 || match_test(match_rows, n, 0) == 0) return 0;
+  if (mask == 0 || match_test(match_rows, n, 0) == 0) return false;
   // With at most one far start cell, lifting the box off is worth it only where it could
   // also have been parked.
-  if (far <= 1 && park_box(box, 0) == 0) return 0;
+  if (far <= 1 && park_box(box, 0) == 0) return false;
   cur_cells[box] = 0;
   cur_class[box] = BOX_SET_ASIDE;
   cur_mask[box] = mask;
   cur_player = smallest_reachable(cur_player);
-  return 1;
+  return true;
 }
 
 int32_t park_box(int32_t box, int32_t commit) {

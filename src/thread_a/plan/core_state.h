@@ -43,7 +43,8 @@ extern int32_t second_pass;
 void core_init_state();
 // The parking cell (committed when commit is set), or 0.
 int32_t park_box(int32_t box, int32_t commit);
-int32_t set_aside_box(int32_t box, int32_t cell);
+// Lifts the box pulled from cell off the board when that is worth it; whether it was.
+bool set_aside_box(int32_t box, int32_t cell);
 // The goal test of a state whose boxes are all set aside or may stay on their start cells:
 // one matching of boxes to start cells (final_match, left pruned) and the player's reach
 // (core_reach_mark, from the insert) holding the start zone.

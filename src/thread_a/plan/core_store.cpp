@@ -57,14 +57,14 @@ void core_reset() {
   bucket_clear(core_bucket_head, core_bucket_tail, CORE_BUCKETS);
 }
 
-int32_t core_insert(int32_t moved_box, int32_t player_cell) {
+insert_result core_insert(int32_t moved_box, int32_t player_cell) {
   const int32_t n = box_count;
   // The player stands for his zone's smallest cell that no parked box covers.
   int32_t p = zone_fill_cleared(hard_map, core_reach_mark, player_cell);
   if (parked_map[p] != 0) {
     int32_t q = p + 1;
     while (q < cell_count && (core_reach_mark[q] == 0 || parked_map[q] != 0)) ++q;
-    if (q >= cell_count) return 1;
+    if (q >= cell_count) return insert_result::stored;
     p = q;
   }
 
@@ -100,13 +100,13 @@ int32_t core_insert(int32_t moved_box, int32_t player_cell) {
   uint32_t slot = (x + y + z) % static_cast<uint32_t>(CORE_TABLE_SLOTS);
   while (read_by_write(table[slot].player) != 0) {
     core_last_slot = &table[slot];
-    if (core_is_duplicate(table[slot], p, free, parked)) return 1;
+    if (core_is_duplicate(table[slot], p, free, parked)) return insert_result::stored;
     slot += CORE_PROBE_STEP;
     if (slot >= static_cast<uint32_t>(CORE_TABLE_SLOTS)) slot -= CORE_TABLE_SLOTS;
   }
   core_node& node = table[slot];
   core_last_slot = &node;
-  if (core_node_count >= core_node_limit) return 9;
+  if (core_node_count >= core_node_limit) return insert_result::node_limit;
 
   ++core_node_count;
   mark_written(forward_table::core);
@@ -122,8 +122,8 @@ int32_t core_insert(int32_t moved_box, int32_t player_cell) {
   node.player = static_cast<int16_t>(p);
   bucket_append(core_bucket_head, core_bucket_tail, core_top_bucket, priority, &node);
 
-  if (settled == n && core_goal_test()) return 8;
-  return 1;
+  if (settled == n && core_goal_test()) return insert_result::found;
+  return insert_result::stored;
 }
 
 core_node* core_pop() {

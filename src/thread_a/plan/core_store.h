@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "board/board_model.h"
+#include "thread_a/common/search_result.h"
 #include "thread_a/forward_area.h"
 #include "thread_a/plan/core_node.h"
 #include "thread_a/plan/core_state.h"
@@ -31,9 +32,9 @@ extern int32_t core_node_limit;
 // Empties the table (its pages handed back; nothing touched when it is still clean) and
 // the buckets.
 void core_reset();
-// Stores the working state as a child of core_current unless it is stored already.
-// 1 go on (stored, duplicate or dropped), 8 goal state stored, 9 node limit.
-int32_t core_insert(int32_t moved_box, int32_t player_cell);
+// Stores the working state as a child of core_current unless it is stored already:
+// stored (also a duplicate, or dropped), found (a goal state stored) or node_limit.
+insert_result core_insert(int32_t moved_box, int32_t player_cell);
 // Slot s holds the working state: same zone and counts, and every box of the slot that is
 // free or pulled once stands on hard_map, every parked one on parked_map. Boxes pulled more
 // than once and set-aside boxes take no part, so their cells and every mask relax away.

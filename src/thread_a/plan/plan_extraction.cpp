@@ -96,25 +96,25 @@ void build_exclusion_map() {
 
 }  // namespace
 
-int32_t replay_step(int32_t s) {
+bool replay_step(int32_t s) {
   const int32_t b = path_box[s];
   const int32_t a = path_class_after[s];
   const int32_t k = cur_class[b];
   const int32_t x = cur_cells[b];
-  if (k == BOX_SET_ASIDE) return 0;
+  if (k == BOX_SET_ASIDE) return false;
   if (k == BOX_PARKED) {
-    if (hard_map[x] != 0) return 0;
+    if (hard_map[x] != 0) return false;
     hard_map[x] = CELL_BOX;
     parked_map[x] = CELL_FLOOR;
   }
   generate_pulls(hard_map, box_reach_map, x, cur_player);
   hard_map[x] = CELL_FLOOR;
-  if (a == BOX_SET_ASIDE) return set_aside_box(b, x) != 0 ? 1 : 0;
-  if (a == BOX_PARKED) return park_box(b, 1) != 0 ? 1 : 0;
+  if (a == BOX_SET_ASIDE) return set_aside_box(b, x);
+  if (a == BOX_PARKED) return park_box(b, 1) != 0;
 
   const int32_t e = path_to[s];
   const int32_t f = box_reach_map[e];
-  if (f == 0) return 0;
+  if (f == 0) return false;
   hard_map[e] = CELL_BOX;
   cur_player = 0;
   for (int32_t g = SIDE_UP; g <= SIDE_LEFT; g <<= 1) {
@@ -125,24 +125,24 @@ int32_t replay_step(int32_t s) {
     zone_fill_cleared(hard_map, fill_mark, c);
     if (fill_mark[path_player[s]] != 0) break;
   }
-  if (cur_player == 0) return 0;
+  if (cur_player == 0) return false;
   cur_cells[b] = static_cast<int16_t>(e);
   cur_class[b] = BOX_PULLED_ONCE;
   cur_mask[b] = start_cell_mask[e];
-  return 1;
+  return true;
 }
 
-int32_t reorder_test(int32_t s) {
+bool reorder_test(int32_t s) {
   const int32_t skip_box = path_class_after[s] == BOX_PULLED_ONCE ? path_box[s] : -1;
   core_init_state();
   for (int32_t t = path_length - 1; t >= 0; --t) {
     if (t == s || path_box[t] == skip_box) continue;
-    if (replay_step(t) == 0) return 0;
+    if (!replay_step(t)) return false;
     reseat_player_off_parked();
   }
-  if (replay_step(s) == 0) return 0;
+  if (!replay_step(s)) return false;
   zone_fill_cleared(hard_map, fill_mark, cur_player);
-  return fill_mark[player_start_zone] != 0 ? 1 : 0;
+  return fill_mark[player_start_zone] != 0;
 }
 
 void widen_plan_rows() {
@@ -171,7 +171,7 @@ void widen_plan_rows() {
   }
 }
 
-int32_t extract_plan() {
+bool extract_plan() {
   const int32_t n = box_count;
   match_test(final_match, n, 1);
 
@@ -183,7 +183,7 @@ int32_t extract_plan() {
       path_length = 0;
       plan_count = 0;
       plan_kind = PLAN_NONE;
-      return 0;
+      return false;
     }
     const core_node* parent = child->parent;
     const int32_t b = child->moved_box;
@@ -211,24 +211,24 @@ int32_t extract_plan() {
   plan_count = 0;
   plan_kind = PLAN_NONE;
   for (int32_t s = 0; s < length; ++s)
-    if (first_pull_home(s) && (s == 0 || reorder_test(s) == 1)) append_entry(s);
+    if (first_pull_home(s) && (s == 0 || reorder_test(s))) append_entry(s);
   if (plan_count > 0) {
     plan_kind = PLAN_FIRST_PASS;
     widen_plan_rows();
-    return 1;
+    return true;
   }
   if (second_pass == 1) {
     int32_t s = 0;
     while (s < length && phase_board[path_from[s]] != 0) ++s;
     // Every pull started from a start cell: no goal to fall back on, the stage runs
     // without a plan.
-    if (s == length) return 1;
+    if (s == length) return true;
     append_entry(s);
     plan_kind = PLAN_FALLBACK;
-    return 1;
+    return true;
   }
   build_exclusion_map();
-  return 1;
+  return true;
 }
 
 }  // namespace thread_a

@@ -31,12 +31,12 @@ extern int32_t plan_row[MAX_BOXES][MATCH_COLUMNS];
 
 // Reads the goal path out of the store (core_last_slot on the goal node) and leaves the
 // plan, or on a first pass without entries the exclusion map for the second pass.
-// 1, or 0 when the path is longer than the path arrays (nothing is left then).
-int32_t extract_plan();
-// Applies step s to the working state; 1 done, 0 the step cannot be made.
-int32_t replay_step(int32_t s);
-// 1 when the path still works with step s moved to its end.
-int32_t reorder_test(int32_t s);
+// False when the path is longer than the path arrays (nothing is left then).
+bool extract_plan();
+// Applies step s to the working state; false when the step cannot be made.
+bool replay_step(int32_t s);
+// Whether the path still works with step s moved to its end.
+bool reorder_test(int32_t s);
 void widen_plan_rows();
 
 }  // namespace thread_a

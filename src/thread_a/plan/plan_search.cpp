@@ -1,7 +1,6 @@
 #include "thread_a/plan/plan_search.h"
 
 #include "analysis/position_analysis.h"
-#include "base/status_codes.h"
 #include "board/board_model.h"
 #include "thread_a/plan/core_search.h"
 #include "thread_a/plan/core_state.h"
@@ -41,17 +40,19 @@ void prepare_plan_search() {
   root_player = 0;
 }
 
-int32_t plan_search(int32_t spare_cell, int32_t barred_start) {
+search_result plan_search(int32_t spare_cell, int32_t barred_start) {
   prepare_plan_search();
-  int32_t r = core_search();
+  search_result r = core_search();
   const int32_t barred = barred_start != 0 ? start_column(barred_start) : -1;
   if (barred >= 0 && plan_kind != PLAN_NONE)
     for (int32_t e = 0; e < plan_count; ++e) plan_row[e][barred] = 0;
-  // The side search's own solution also ends the search with 8; it needs no second pass.
-  if (plan_kind != PLAN_NONE || r != STATUS_SOLVED || side_search_state == SIDE_SEARCH_SOLVED) return r;
+  // The side search's own solution also ends the search solved; it needs no second pass.
+  if (plan_kind != PLAN_NONE || r != search_result::solved ||
+      side_search_state == SIDE_SEARCH_SOLVED)
+    return r;
   second_pass = 1;
   r = core_search();
-  if (r == STATUS_SOLVED && barred >= 0)
+  if (r == search_result::solved && barred >= 0)
     for (int32_t e = 0; e < plan_count; ++e)
       if (plan_cell[e] == spare_cell || in_corner(plan_cell[e])) plan_row[e][barred] = 0;
   return r;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "thread_a/common/search_result.h"
+
 namespace thread_a {
 
 // 1 on walls, box start cells, dead cells and goals: no box is parked there.
@@ -14,6 +16,6 @@ void prepare_plan_search();
 // without any plan entry. barred_start (a start cell, 0 for none) is kept out of the
 // plan's rows; on the second pass only for entries on spare_cell or in a corner. The
 // result is that of the last core search.
-int32_t plan_search(int32_t spare_cell, int32_t barred_start);
+search_result plan_search(int32_t spare_cell, int32_t barred_start);
 
 }  // namespace thread_a

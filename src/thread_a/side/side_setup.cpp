@@ -32,7 +32,7 @@ void empty_table() {
   side_current = nullptr;
 }
 
-int32_t first_setup() {
+search_result first_setup() {
   const int32_t n = box_count;
   rank_cell_count = 0;
   int32_t open_cells = 0;
@@ -63,11 +63,11 @@ int32_t first_setup() {
   } else if (n <= 12) {
     side_search_turns = 2;
   }
-  return 1;
+  return search_result::go_on;
 }
 
 // The stages committed since the last update become forward roots.
-int32_t update_from_step_log() {
+search_result update_from_step_log() {
   const int32_t n = bidi_box_count;
   for (int32_t i = 0; i < n; ++i) {
     bidi_box_cells[i] = side_fwd_boxes[i];
@@ -75,8 +75,8 @@ int32_t update_from_step_log() {
   }
   side_current = nullptr;
   const int32_t logged = step_log_count < STEP_LOG_SLOTS ? step_log_count : STEP_LOG_SLOTS;
-  int32_t r = 1;
-  for (int32_t k = side_synced_steps; k < logged && r == 1; ++k) {
+  insert_result r = insert_result::stored;
+  for (int32_t k = side_synced_steps; k < logged && r == insert_result::stored; ++k) {
     bidi_move_box(step_log_from[k], step_log_to[k]);
     // A position past the last tag a root can carry is followed but not made a root.
     if (k + 1 > SIDE_LAST_ROOT_TAG) continue;
@@ -88,28 +88,28 @@ int32_t update_from_step_log() {
     bidi_board[bidi_box_cells[i]] = CELL_FLOOR;
   }
   side_synced_steps = step_log_count;
-  if (r == 8) {
+  if (r == insert_result::found) {
     assemble_solution();
     side_search_state = SIDE_SEARCH_SOLVED;
-    return 8;
+    return search_result::solved;
   }
-  if (r == 9) {
+  if (r == insert_result::node_limit) {
     side_search_state = SIDE_SEARCH_FULL;
-    return 0;
+    return search_result::exhausted;
   }
-  return 1;
+  return search_result::go_on;
 }
 
 }  // namespace
 
-int32_t side_setup() {
+search_result side_setup() {
   if (side_search_state == SIDE_SEARCH_OFF) {
-    if (side_setup_offered) return 1;
+    if (side_setup_offered) return search_result::go_on;
     side_setup_offered = true;
-    return box_count <= SIDE_BOXES ? first_setup() : 1;
+    return box_count <= SIDE_BOXES ? first_setup() : search_result::go_on;
   }
   if (side_search_state == SIDE_SEARCH_ACTIVE) return update_from_step_log();
-  return 1;
+  return search_result::go_on;
 }
 
 }  // namespace thread_a

@@ -37,10 +37,10 @@ void restore_row(int32_t i) {
 }
 
 // Every cell box i reaches by macro pulls (Pull) or pushes, each stored as a successor
-// of side_current; 1, or the first insert's answer other than 1. A pulled box is judged by
+// of side_current; stored, or the first insert's other answer. A pulled box is judged by
 // the matching of the boxes to the start cells, a pushed one also by freezing and corrals.
 template <bool Pull>
-int32_t expand_box(int32_t i) {
+insert_result expand_box(int32_t i) {
   const int32_t n = bidi_box_count;
   const uint64_t* masks = Pull ? pull_cell_mask : push_cell_mask;
   auto keep = [&](int32_t t, int32_t z, int32_t y) {
@@ -49,7 +49,7 @@ int32_t expand_box(int32_t i) {
       spread(side_rows, i, masks[t]);
       kept = match_test(side_rows, n, 0) != 0;
     }
-    if (kept && !Pull) kept = side_corral_check(t, z) != 1;
+    if (kept && !Pull) kept = side_corral_check(t, z) != corral_answer::dead;
     return kept;
   };
   auto store = [](int32_t box, int32_t zone) {
@@ -59,12 +59,12 @@ int32_t expand_box(int32_t i) {
 }
 
 template <bool Backward>
-int32_t side_step() {
+step_result side_step() {
   side_node** heads = Backward ? side_bwd_head : side_fwd_head;
   side_node** tails = Backward ? side_bwd_tail : side_fwd_tail;
   int32_t& top = Backward ? bwd_top_bucket : fwd_top_bucket;
   side_node* node = bucket_pop(heads, tails, top);
-  if (node == nullptr) return 0;
+  if (node == nullptr) return step_result::queue_empty;
   side_current = node;
   if (Backward) {
     --bwd_queued;
@@ -85,61 +85,61 @@ int32_t side_step() {
     spread(side_rows_saved, i, masks[c]);
   }
   zone_fill_cleared(bidi_board, reach, node->player);
-  int32_t r = 1;
-  for (int32_t i = 0; i < n && r == 1; ++i) {
+  insert_result r = insert_result::stored;
+  for (int32_t i = 0; i < n && r == insert_result::stored; ++i) {
     if (i == node->moved_box) continue;
     r = expand_box<Backward>(i);
-    if (r == 1) restore_row(i);
+    if (r == insert_result::stored) restore_row(i);
   }
   // Between steps the board holds walls only; on a meeting bidi_box_cells keeps the
   // position that met.
   for (int32_t i = 0; i < n; ++i) bidi_board[node->box_cell[i]] = CELL_FLOOR;
-  return r;
+  return step_result_of(r);
 }
 
 }  // namespace
 
-int32_t side_step_backward() { return side_step<true>(); }
+step_result side_step_backward() { return side_step<true>(); }
 
-int32_t side_step_forward() {
+step_result side_step_forward() {
   if (bwd_queued < FORWARD_MIN_WAITING || bwd_queued % FORWARD_WINDOW < FORWARD_WINDOW_OFF)
-    return 1;
+    return step_result::done;
   return side_step<false>();
 }
 
-int32_t side_turns() {
-  if (side_search_state != SIDE_SEARCH_ACTIVE) return 1;
+search_result side_turns() {
+  if (side_search_state != SIDE_SEARCH_ACTIVE) return search_result::go_on;
   for (int32_t turn = 0; turn < side_search_turns; ++turn) {
     ++side_turns_taken;
-    int32_t r = side_step_backward();
-    if (r == 1) r = side_step_forward();
-    if (r == 1) continue;
-    if (r == 8) {
+    step_result r = side_step_backward();
+    if (r == step_result::done) r = side_step_forward();
+    if (r == step_result::done) continue;
+    if (r == step_result::met) {
       assemble_solution();
       side_search_state = SIDE_SEARCH_SOLVED;
       box_count = 0;
-    } else if (r == 9) {
+    } else if (r == step_result::exhausted) {
       side_search_state = SIDE_SEARCH_FULL;
     }
-    return r;
+    return search_result_of(r);
   }
-  return 1;
+  return search_result::go_on;
 }
 
-int32_t side_search_alone() {
-  int32_t r = 1;
-  while (r == 1) {
-    if (search_must_stop()) return 10;
+search_result side_search_alone() {
+  step_result r = step_result::done;
+  while (r == step_result::done) {
+    if (search_must_stop()) return search_result::stopped;
     ++side_turns_taken;
     r = side_step_backward();
-    if (r == 1) r = side_step_backward();
-    if (r == 1) r = side_step_forward();
+    if (r == step_result::done) r = side_step_backward();
+    if (r == step_result::done) r = side_step_forward();
   }
-  if (r == 8) {
+  if (r == step_result::met) {
     assemble_solution();
     side_search_state = SIDE_SEARCH_SOLVED;
   }
-  return r;
+  return search_result_of(r);
 }
 
 }  // namespace thread_a

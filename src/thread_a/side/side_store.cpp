@@ -53,15 +53,15 @@ void copy_analysis_for_bidi() {
   for (int32_t i = 0; i < box_count; ++i) bidi_box_cells[i] = box_start_cells[i];
 }
 
-int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag) {
+insert_result side_insert(int32_t moved_box, int32_t player, int32_t tag) {
   const int32_t n = bidi_box_count;
-  int32_t answer = 1;
+  insert_result answer = insert_result::stored;
   side_node* const slot =
       bidi_find<side_node, &side_node::player, &side_node::side, SIDE_START, SIDE_BACKWARD>(
           side_table(), SIDE_TABLE_SLOTS, player, tag, moved_box, side_current,
           side_last_slot, bidi_meet_box, &answer);
   if (slot == nullptr) return answer;
-  if (bidi_node_count >= side_node_limit) return 9;
+  if (bidi_node_count >= side_node_limit) return insert_result::node_limit;
   ++bidi_node_count;
   mark_written(forward_table::side);
   side_node& node = *slot;
@@ -88,7 +88,7 @@ int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag) {
     bucket_append(side_fwd_head, side_fwd_tail, fwd_top_bucket, priority, &node);
     ++fwd_queued;
   }
-  return 1;
+  return insert_result::stored;
 }
 
 }  // namespace thread_a

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "board/board_model.h"
+#include "thread_a/common/search_result.h"
 #include "thread_a/forward_area.h"
 #include "thread_a/side/side_node.h"
 
@@ -55,8 +56,8 @@ extern int32_t side_meeting_root;
 // board with the boxes, the corral test's walls, and the boxes.
 void copy_analysis_for_bidi();
 
-// Stores bidi_box_cells (standing on bidi_board) with the player's zone and side tag.
-// 1 stored or duplicate, 8 the two sides met, 9 node limit.
-int32_t side_insert(int32_t moved_box, int32_t player, int32_t tag);
+// Stores bidi_box_cells (standing on bidi_board) with the player's zone and side tag:
+// stored (also a duplicate), found (the two sides met) or node_limit.
+insert_result side_insert(int32_t moved_box, int32_t player, int32_t tag);
 
 }  // namespace thread_a

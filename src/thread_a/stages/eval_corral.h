@@ -36,9 +36,9 @@ struct ev_corral {
   static constexpr int32_t SLOTS = SMALL_CORRAL_SLOTS;
   static constexpr int32_t FILL_LIMIT = 20000;
   static constexpr int32_t SEARCH_LIMIT = 400;
-  static constexpr int32_t TOO_MANY = 3;
+  static constexpr corral_answer TOO_MANY = corral_answer::gave_up;
   static constexpr corral_stop STOP = corral_stop::never;
-  static constexpr int32_t STOPPED = 0;  // never stops
+  static constexpr corral_answer STOPPED = corral_answer::not_dead;  // never stops
   static constexpr bool MERGES = true;
   static constexpr bool FLAGGED_PUSHES = false;
   static constexpr forward_table TABLE = forward_table::evaluation_corral;
@@ -78,7 +78,8 @@ struct ev_corral {
 
 extern template struct corral_test<ev_corral>;
 
-inline int32_t ev_corral_check(int32_t cell, int32_t zone, const int32_t* reach = nullptr) {
+inline corral_answer ev_corral_check(int32_t cell, int32_t zone,
+                                     const int32_t* reach = nullptr) {
   return corral_test<ev_corral>::check(cell, zone, reach);
 }
 

@@ -3,7 +3,6 @@
 #include "analysis/position_analysis.h"
 #include "base/bucket_queue.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
@@ -47,7 +46,7 @@ void put_hard_boxes(int32_t value) {
 
 }  // namespace
 
-int32_t settled_match_test(const uint8_t* cls, int32_t zone) {
+bool settled_match_test(const uint8_t* cls, int32_t zone) {
   const int32_t n = box_count;
   for (int32_t c = 0; c < cell_count; ++c)
     reach_board[c] = phase_board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
@@ -65,10 +64,10 @@ int32_t settled_match_test(const uint8_t* cls, int32_t zone) {
     reach_board[d] = CELL_FLOOR;
     for (int32_t j = 0; j < n; ++j) row[j] = reach_sides[goal_cells[j]] != 0 ? 1 : 0;
   }
-  return match_test(goal_matrix, n, 0) != 0 ? 1 : 0;
+  return match_test(goal_matrix, n, 0) != 0;
 }
 
-int32_t eval_insert(int32_t player) {
+insert_result eval_insert(int32_t player) {
   const int32_t n = box_count;
   uint8_t cls[MAX_BOXES];
   for (int32_t k = 0; k < n; ++k) cls[k] = cur_class[k];
@@ -76,7 +75,7 @@ int32_t eval_insert(int32_t player) {
   for (bool changed = true; changed;) {
     changed = false;
     for (int32_t k = 0; k < n; ++k) {
-      if (cls[k] == BOX_PARKED || box_push_targets(k, cur_cells[k], player, 0) != 1) continue;
+      if (cls[k] == BOX_PARKED || !box_push_targets(k, cur_cells[k], player, 0)) continue;
       cls[k] = BOX_PARKED;
       hard_map[cur_cells[k]] = CELL_FLOOR;
       changed = true;
@@ -106,8 +105,8 @@ int32_t eval_insert(int32_t player) {
     x ^= v;
     s += v;
   }
-  if (settled == n && (hard == 0 || unmoved == 0 || settled_match_test(cls, zone) == 1))
-    return STATUS_SOLVED;
+  if (settled == n && (hard == 0 || unmoved == 0 || settled_match_test(cls, zone)))
+    return insert_result::found;
 
   core_node* const table = core_slots();
   uint32_t slot = (p + x + s) % static_cast<uint32_t>(EVAL_TABLE_SLOTS);
@@ -122,7 +121,7 @@ int32_t eval_insert(int32_t player) {
     if (slot >= static_cast<uint32_t>(EVAL_TABLE_SLOTS)) slot -= EVAL_TABLE_SLOTS;
   }
   if (!duplicate) {
-    if (core_node_count >= EVAL_NODE_LIMIT) return STATUS_NO_SOLUTION;
+    if (core_node_count >= EVAL_NODE_LIMIT) return insert_result::node_limit;
     ++core_node_count;
     core_node& node = table[slot];
     core_last_slot = &node;
@@ -135,10 +134,10 @@ int32_t eval_insert(int32_t player) {
     bucket_append(core_bucket_head, core_bucket_tail, core_top_bucket, priority, &node);
   }
   put_hard_boxes(CELL_BOX);
-  return 1;
+  return insert_result::stored;
 }
 
-int32_t run_eval_search() {
+search_result run_eval_search() {
   const int32_t n = box_count;
   ev_corral_reset();
   core_node* const table = core_slots();
@@ -155,14 +154,14 @@ int32_t run_eval_search() {
     cur_class[i] = BOX_FREE;
   }
   build_one_axis_push_map();
-  if (eval_insert(player_start_zone) == STATUS_SOLVED) return STATUS_SOLVED;
+  if (eval_insert(player_start_zone) == insert_result::found) return search_result::solved;
   for (int32_t i = 0; i < n; ++i) hard_map[cur_cells[i]] = CELL_FLOOR;
 
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
-    if (side_turns() == STATUS_SOLVED) return STATUS_SOLVED;
+    if (side_turns() == search_result::solved) return search_result::solved;
     core_node* node = core_pop();
-    if (node == nullptr) return 0;
+    if (node == nullptr) return search_result::queue_empty;
     for (int32_t i = 0; i < n; ++i) {
       cur_cells[i] = node->cell[i];
       cur_class[i] = node->box_class[i];
@@ -186,8 +185,8 @@ int32_t run_eval_search() {
         cur_cells[i] = static_cast<int16_t>(w);
         hard_map[w] = CELL_BOX;
         cur_class[i] = k == BOX_FREE ? BOX_PULLED_ONCE : BOX_PULLED_MORE;
-        const int32_t r = eval_insert(copied_players[j]);
-        if (r != 1) return r;
+        const insert_result r = eval_insert(copied_players[j]);
+        if (r != insert_result::stored) return search_result_of(r);
         hard_map[w] = CELL_FLOOR;
       }
       cur_cells[i] = static_cast<int16_t>(x);
@@ -196,7 +195,7 @@ int32_t run_eval_search() {
     }
     put_hard_boxes(CELL_FLOOR);
   }
-  return STATUS_GAVE_UP;
+  return search_result::stopped;
 }
 
 }  // namespace thread_a

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "thread_a/common/search_result.h"
+
 namespace thread_a {
 
 // The evaluation of an arrival: a small best-first search over macro pushes from the
@@ -9,13 +11,14 @@ namespace thread_a {
 // uses the core search's buckets and working state.
 constexpr int32_t EVAL_NODE_LIMIT = 1024;
 
-// 8 settled state found, 0 queue empty, 9 node limit, 10 stopped.
-int32_t run_eval_search();
+// solved (a settled state found), queue_empty, exhausted (node limit), stopped.
+search_result run_eval_search();
 // Classifies the working state (after parking what can be parked), applies the goal test,
-// stores and queues it: 1 go on, 8 goal, 9 node limit.
-int32_t eval_insert(int32_t player);
+// stores and queues it: stored (also a duplicate), found (a settled state, not stored),
+// node_limit.
+insert_result eval_insert(int32_t player);
 // The boxes not parked (cls) can still be matched to goals: each from its cell of the
-// arrival position, unmoved boxes standing as walls. 1 or 0.
-int32_t settled_match_test(const uint8_t* cls, int32_t zone);
+// arrival position, unmoved boxes standing as walls.
+bool settled_match_test(const uint8_t* cls, int32_t zone);
 
 }  // namespace thread_a

@@ -23,7 +23,7 @@ namespace thread_a {
 int32_t forward_proved_dead;
 int32_t stage_count;
 int32_t stage_nodes[STAGE_RECORDS];
-int32_t stage_result[STAGE_RECORDS];
+search_result stage_result[STAGE_RECORDS];
 
 namespace {
 
@@ -116,7 +116,7 @@ void write_stage_tables() {
   classify_goal_entries();
 }
 
-int32_t phase_one() {
+search_result phase_one() {
   plan_count = 0;
   plan_kind = PLAN_NONE;
   target_count = 0;
@@ -124,19 +124,19 @@ int32_t phase_one() {
   step_log_count = 0;
   step_log_overflow = 0;
   stage_count = 0;
+  // The analysis answers 0 for a dead start, STATUS_SOLVED when every box is on a goal.
   const int32_t a = analyse_position(board, player_start);
   if (a != 1) {
     if (a == 0) forward_proved_dead = 1;
-    return a;
+    return a == STATUS_SOLVED ? search_result::solved : search_result::queue_empty;
   }
   side_setup();
-  int32_t r = plan_search(0, 0);
-  if (r == 0) return 0;
-  if (r != STATUS_SOLVED) return r;
+  search_result r = plan_search(0, 0);
+  if (r != search_result::solved) return r;
   for (;;) {
-    if (box_count == 0) return STATUS_SOLVED;
+    if (box_count == 0) return search_result::solved;
     // The committed stages become forward roots of the side search.
-    if (box_count > 4 && side_setup() == STATUS_SOLVED) return STATUS_SOLVED;
+    if (box_count > 4 && side_setup() == search_result::solved) return search_result::solved;
     write_stage_tables();
     eval_count = 0;
     eval_count_single = 0;
@@ -146,7 +146,7 @@ int32_t phase_one() {
       stage_result[stage_count] = r;
     }
     ++stage_count;
-    if (r != STATUS_SOLVED) return r;
+    if (r != search_result::solved) return r;
   }
 }
 

@@ -28,7 +28,7 @@ int32_t sides_reached(const int32_t* mark, int32_t cell) {
 
 }  // namespace
 
-int32_t cell_splits_zone(int32_t c) {
+bool cell_splits_zone(int32_t c) {
   int32_t v[8];
   for (int32_t k = 0; k < 8; ++k) v[k] = hard_map[c + neighbour8_offset[k]] != 0;
   enum { N, NE, E, SE, S, SW, W, NW };
@@ -47,11 +47,11 @@ int32_t cell_splits_zone(int32_t c) {
     if (previous != 0 && v[k] == 0) ++groups;
     previous = v[k];
   }
-  return groups >= 2 ? 1 : 0;
+  return groups >= 2;
 }
 
-int32_t box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full) {
-  if (full == 0 && one_axis_push_map[x] != 0) return 0;
+bool box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full) {
+  if (full == 0 && one_axis_push_map[x] != 0) return false;
   std::memset(box_reach_dirs, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   const int32_t z0 = zone_fill_cleared(hard_map, push_mark, player);
   const int32_t s0 = sides_reached(push_mark, x);
@@ -60,9 +60,9 @@ int32_t box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full) {
   pull_target_sides[0] = s0;
   box_reach_dirs[x] = s0;
   pull_target_count = 1;
-  if (s0 == 0) return 0;
+  if (s0 == 0) return false;
 
-  int32_t room = cell_splits_zone(x) == 0 ? 1 : 0;
+  int32_t room = cell_splits_zone(x) ? 0 : 1;
   hard_map[x] = 0;
   int32_t count = 1;
   for (int32_t i = 0; i < count && room < 3; ++i) {
@@ -79,19 +79,20 @@ int32_t box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full) {
       const int32_t sd = sides_reached(push_mark, d);
       box_reach_dirs[d] |= sd;
       // The fill just made is the reach the corral test would fill again.
-      if (push_freezes_off_goal(hard_map, d) == 0 && ev_corral_check(d, z, push_mark) == 0) {
+      if (push_freezes_off_goal(hard_map, d) == 0 &&
+          ev_corral_check(d, z, push_mark) == corral_answer::not_dead) {
         pull_target_cell[count] = d;
         pull_target_player[count] = z;
         pull_target_sides[count] = sd;
         pull_target_count = ++count;
-        if (cell_splits_zone(d) == 0) ++room;
+        if (!cell_splits_zone(d)) ++room;
       }
       hard_map[d] = 0;
     }
   }
   hard_map[x] = CELL_BOX;
   cur_cells[k] = static_cast<int16_t>(x);
-  return one_axis_push_map[x] == 0 && room >= 3 ? 1 : 0;
+  return one_axis_push_map[x] == 0 && room >= 3;
 }
 
 }  // namespace thread_a

@@ -15,11 +15,11 @@ extern int32_t box_reach_dirs[MAX_CELLS];
 // single_box_walks.h with the box's push destinations (entry 0 its own cell), leaving out
 // pushes onto dead cells, pushes that freeze a box off its goal and pushes that close a dead
 // corral, and stopping after the entry that brings the room count to 3. With full = 0 and x
-// on one_axis_push_map nothing is computed. 1 when the box is free to be parked: x not on
-// one_axis_push_map and room on 3 listed cells where it splits nothing; else 0.
-int32_t box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full);
+// on one_axis_push_map nothing is computed. True when the box is free to be parked: x not
+// on one_axis_push_map and room on 3 listed cells where it splits nothing.
+bool box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full);
 
-// 1 when a box on c separates the free cells of hard_map around c into two or more groups.
-int32_t cell_splits_zone(int32_t c);
+// Whether a box on c separates the free cells of hard_map around c into two or more groups.
+bool cell_splits_zone(int32_t c);
 
 }  // namespace thread_a

@@ -29,9 +29,9 @@ struct ts_corral {
   static constexpr int32_t SLOTS = SMALL_CORRAL_SLOTS;
   static constexpr int32_t FILL_LIMIT = 20000;
   static constexpr int32_t SEARCH_LIMIT = 400;
-  static constexpr int32_t TOO_MANY = 3;  // gather's answer to a 19th fencing box
+  static constexpr corral_answer TOO_MANY = corral_answer::gave_up;  // to a 19th fencing box
   static constexpr corral_stop STOP = corral_stop::past_deadline;
-  static constexpr int32_t STOPPED = 3;
+  static constexpr corral_answer STOPPED = corral_answer::gave_up;
   static constexpr bool MERGES = true;
   static constexpr bool FLAGGED_PUSHES = false;
   static constexpr forward_table TABLE = forward_table::target_corral;
@@ -56,7 +56,7 @@ struct ts_corral {
 
 extern template struct corral_test<ts_corral>;
 
-inline int32_t ts_corral_check(int32_t cell, int32_t zone, const int32_t* reach) {
+inline corral_answer ts_corral_check(int32_t cell, int32_t zone, const int32_t* reach) {
   return corral_test<ts_corral>::check(cell, zone, reach);
 }
 

@@ -36,9 +36,9 @@ int32_t reached_sides(int32_t cell) {
   return sides;
 }
 
-// Every arrival of box k on a target it may fill, in list order: 1 when none was
-// accepted, else the evaluation's or the insert's answer.
-int32_t try_arrivals(int32_t k, int32_t count, int32_t from_cell) {
+// Every arrival of box k on a target it may fill, in list order: go_on when none was
+// accepted, else what the evaluation's or the insert's answer means to the stage.
+search_result try_arrivals(int32_t k, int32_t count, int32_t from_cell) {
   for (int32_t t = 0; t < target_count; ++t) {
     if (target_allowed[t][k] != 1) continue;
     const int32_t g = target_cells[t];
@@ -47,7 +47,7 @@ int32_t try_arrivals(int32_t k, int32_t count, int32_t from_cell) {
     for (int32_t j = 1; j < count; ++j) {
       if (list_cell[j] != g || (list_sides[j] & e) == 0) continue;
       target_player = list_zone[j];
-      int32_t r;
+      arrival_verdict r;
       if (target_mode == TARGETS_PLAN) {
         // A box that arrives in plan mode stays for good: a wall to the evaluation.
         target_board[g] = CELL_WALL;
@@ -57,22 +57,24 @@ int32_t try_arrivals(int32_t k, int32_t count, int32_t from_cell) {
         target_board[g] = CELL_BOX;
         r = evaluate_arrival(from_cell, g);
       }
-      if (r == STATUS_NO_SOLUTION || r == STATUS_GAVE_UP) return r;
-      if (r != 0) {
-        if (side_search_state == SIDE_SEARCH_SOLVED) return STATUS_SOLVED;
+      if (r == arrival_verdict::exhausted) return search_result::exhausted;
+      if (r == arrival_verdict::stopped) return search_result::stopped;
+      if (r == arrival_verdict::accepted) {
+        if (side_search_state == SIDE_SEARCH_SOLVED) return search_result::solved;
         target_box_cells[k] = g;
-        if (target_insert(k, target_player) == TARGET_TABLE_FULL) return TARGET_TABLE_FULL;
-        return STATUS_SOLVED;
+        if (target_insert(k, target_player) == insert_result::table_full)
+          return search_result::node_limit;
+        return search_result::solved;
       }
       target_board[g] = CELL_FLOOR;
     }
   }
-  return 1;
+  return search_result::go_on;
 }
 
 }  // namespace
 
-int32_t expand_target_box(int32_t k, int32_t player_zone) {
+search_result expand_target_box(int32_t k, int32_t player_zone) {
   const int32_t n = target_box_count;
   const int32_t x = target_box_cells[k];
   for (int32_t c = 0; c < cell_count; ++c) visited[c] = 0;
@@ -82,7 +84,7 @@ int32_t expand_target_box(int32_t k, int32_t player_zone) {
   list_zone[0] = z0;
   list_sides[0] = s0;
   visited[x] |= s0;
-  if (s0 == 0) return 1;
+  if (s0 == 0) return search_result::go_on;
   int32_t count = 1;
 
   target_board[x] = CELL_FLOOR;
@@ -105,7 +107,7 @@ int32_t expand_target_box(int32_t k, int32_t player_zone) {
         spread_goal_mask(target_match, k, target_cell_mask[d]);
         keep = match_test(target_match, n, 0) != 0;
       }
-      if (keep) keep = ts_corral_check(d, z, reach) != 1;
+      if (keep) keep = ts_corral_check(d, z, reach) != corral_answer::dead;
       if (keep) {
         list_cell[count] = d;
         list_zone[count] = z;
@@ -116,8 +118,8 @@ int32_t expand_target_box(int32_t k, int32_t player_zone) {
     }
   }
 
-  const int32_t r = try_arrivals(k, count, x);
-  if (r != 1) return r;
+  const search_result r = try_arrivals(k, count, x);
+  if (r != search_result::go_on) return r;
 
   for (int32_t j = 1; j < count; ++j) {
     const int32_t d = list_cell[j];
@@ -129,33 +131,36 @@ int32_t expand_target_box(int32_t k, int32_t player_zone) {
   }
   target_box_cells[k] = x;
   target_board[x] = CELL_BOX;
-  return 1;
+  return search_result::go_on;
 }
 
-int32_t evaluate_arrival(int32_t from_cell, int32_t target_cell) {
+arrival_verdict evaluate_arrival(int32_t from_cell, int32_t target_cell) {
   const int32_t a0 = analyse_position(target_board, target_player);
-  if (a0 == STATUS_SOLVED) return 1;
+  if (a0 == STATUS_SOLVED) return arrival_verdict::accepted;
   if (a0 != 0) {
-    const int32_t d = run_eval_search();
-    if (d == STATUS_GAVE_UP) return STATUS_GAVE_UP;
-    if (d == STATUS_SOLVED) {
-      if (side_search_state == SIDE_SEARCH_SOLVED) return 1;
-      const int32_t a = plan_search(from_cell, target_cell);
-      if (a == STATUS_SOLVED) return 1;
-      if (a != 0) return a;
+    const search_result d = run_eval_search();
+    if (d == search_result::stopped) return arrival_verdict::stopped;
+    if (d == search_result::solved) {
+      if (side_search_state == SIDE_SEARCH_SOLVED) return arrival_verdict::accepted;
+      const search_result a = plan_search(from_cell, target_cell);
+      if (a == search_result::solved) return arrival_verdict::accepted;
+      if (a == search_result::stopped) return arrival_verdict::stopped;
+      // Nothing found gives the side search its turns; the node limit ends the stage.
+      if (a != search_result::queue_empty) return arrival_verdict::exhausted;
     } else {
       prune_target_queue();
     }
   }
   if (side_search_state == SIDE_SEARCH_ACTIVE) {
-    if (side_turns() == STATUS_SOLVED || side_turns() == STATUS_SOLVED) return 1;
+    if (side_turns() == search_result::solved || side_turns() == search_result::solved)
+      return arrival_verdict::accepted;
   }
   if (target_mode == TARGETS_PLAN) {
-    if (++eval_count > EVAL_BUDGET_PLAN) return STATUS_NO_SOLUTION;
+    if (++eval_count > EVAL_BUDGET_PLAN) return arrival_verdict::exhausted;
   } else {
-    if (++eval_count_single > EVAL_BUDGET_SINGLE) return STATUS_NO_SOLUTION;
+    if (++eval_count_single > EVAL_BUDGET_SINGLE) return arrival_verdict::exhausted;
   }
-  return 0;
+  return arrival_verdict::rejected;
 }
 
 void prune_target_queue() {

@@ -4,7 +4,6 @@
 #include "analysis/position_analysis.h"
 #include "base/box_set_key.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "thread_a/common/step_log.h"
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_steps.h"
@@ -22,7 +21,8 @@ namespace {
 int32_t restart_threshold() { return box_count_read <= 20 ? 1100 : 1500; }
 
 // The pushes from the root to the arrival state go into the move string and the step log.
-int32_t commit_stage() {
+// A stage that only comes back to where an earlier one ended has found nothing.
+search_result commit_stage() {
   static box_move_node* chain[TARGET_TABLE_SLOTS];
   int32_t length = 0;
   for (box_move_node* q = target_probe; q != nullptr && length < TARGET_TABLE_SLOTS; q = q->parent)
@@ -36,8 +36,8 @@ int32_t commit_stage() {
   }
   const int32_t last = step_log_count - 1;
   if (last >= 0 && last < STEP_LOG_SLOTS) step_log_checkpoint[last] = 1;
-  if (target_mode != TARGETS_PLAN && step_log_repeats() == 1) return 0;
-  return STATUS_SOLVED;
+  if (target_mode != TARGETS_PLAN && step_log_repeats()) return search_result::queue_empty;
+  return search_result::solved;
 }
 
 // The box indexes whose moves are kept on a restart: the one or two (or three) that moved
@@ -68,8 +68,9 @@ int32_t choose_kept_boxes(int32_t* kept) {
   return chosen;
 }
 
-// Keeps the queued nodes that moved a kept box, with their ancestors; 0 when none is left.
-int32_t prune_for_restart() {
+// Keeps the queued nodes that moved a kept box, with their ancestors; false when none is
+// left.
+bool prune_for_restart() {
   int32_t kept[3];
   const int32_t chosen = choose_kept_boxes(kept);
   keep_queued_nodes([&](box_move_node* q) {
@@ -80,7 +81,7 @@ int32_t prune_for_restart() {
       for (box_move_node* a = q; a != nullptr && a->mark == 0; a = a->parent) a->mark = 1;
     return keep;
   });
-  if (target_queue_head == nullptr) return 0;
+  if (target_queue_head == nullptr) return false;
   box_move_node* const table = target_table();
   for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s) {
     if (table[s].mark != 0) {
@@ -90,22 +91,22 @@ int32_t prune_for_restart() {
       --target_node_count;
     }
   }
-  return 1;
+  return true;
 }
 
 }  // namespace
 
-int32_t target_search_pass() {
+search_result target_search_pass() {
   const int32_t n = target_box_count;
   ts_corral_reset();
   for (int32_t c = 0; c < cell_count; ++c)
     if (target_board[c] == CELL_BOX) target_board[c] = CELL_FLOOR;
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
-    if (side_turns() == STATUS_SOLVED) return STATUS_SOLVED;
-    if (target_node_count >= TARGET_NODE_LIMIT) return 2;
+    if (side_turns() == search_result::solved) return search_result::solved;
+    if (target_node_count >= TARGET_NODE_LIMIT) return search_result::node_limit;
     box_move_node* node = target_queue_head;
-    if (node == nullptr) return 0;
+    if (node == nullptr) return search_result::queue_empty;
     target_queue_head = node->next;
     if (target_queue_head == nullptr) target_queue_tail = nullptr;
     target_current = node;
@@ -117,27 +118,29 @@ int32_t target_search_pass() {
     }
     for (int32_t k = 0; k < n; ++k) {
       if (k == node->moved_box) continue;
-      const int32_t r = expand_target_box(k, node->player_zone);
-      if (r == 1) {
+      const search_result r = expand_target_box(k, node->player_zone);
+      if (r == search_result::go_on) {
         for (int32_t j = 0; j < n; ++j)
           target_match[k * MATCH_COLUMNS + j] = target_match_saved[k * MATCH_COLUMNS + j];
         continue;
       }
       // The side search's own solution is written already; nothing is committed then.
-      if (r == STATUS_SOLVED && side_search_state != SIDE_SEARCH_SOLVED) return commit_stage();
+      if (r == search_result::solved && side_search_state != SIDE_SEARCH_SOLVED)
+        return commit_stage();
       return r;
     }
     for (int32_t k = 0; k < n; ++k) target_board[node->box_cell[k]] = CELL_FLOOR;
   }
-  return STATUS_GAVE_UP;
+  return search_result::stopped;
 }
 
-int32_t run_target_search() {
+search_result run_target_search() {
   target_reset();
   target_insert(-1, target_player);
-  int32_t r = target_search_pass();
-  for (int32_t restart = 0; restart < TARGET_RESTARTS && r == 2; ++restart) {
-    if (prune_for_restart() == 0) return 0;
+  search_result r = target_search_pass();
+  for (int32_t restart = 0; restart < TARGET_RESTARTS && r == search_result::node_limit;
+       ++restart) {
+    if (!prune_for_restart()) return search_result::queue_empty;
     r = target_search_pass();
   }
   return r;

@@ -1,13 +1,17 @@
 #pragma once
 #include <cstdint>
 
+#include "thread_a/common/search_result.h"
+
 namespace thread_a {
 
 // The target search: breadth-first over macro pushes on the real board until a box arrives
 // on a target in a way the arrival evaluation accepts; then the pushes are committed.
 constexpr int32_t TARGET_RESTARTS = 40;
-// One stage: 8 committed, 0 nothing found (or a repeat), 2 node limit, 9 budget, 10 stopped.
-int32_t run_target_search();
-int32_t target_search_pass();
+// One stage: solved (committed), queue_empty (nothing found, or a repeat of an earlier
+// stage), node_limit (the table filled up in the last restart too), exhausted (the
+// evaluation budget, or the plan search's node limit), stopped. A pass answers the same.
+search_result run_target_search();
+search_result target_search_pass();
 
 }  // namespace thread_a

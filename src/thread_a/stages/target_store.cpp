@@ -47,18 +47,18 @@ void spread_goal_mask(int32_t* matrix, int32_t k, uint64_t mask) {
 }
 
 
-int32_t target_insert(int32_t moved_box, int32_t player_zone) {
+insert_result target_insert(int32_t moved_box, int32_t player_zone) {
   const int32_t n = target_box_count;
   box_move_node* const table = target_table();
   uint32_t slot = box_set_key(target_box_cells, n, player_zone, TARGET_TABLE_SLOTS);
   while (table[slot].player_zone != 0) {
     target_probe = &table[slot];
-    if (same_state(table[slot], player_zone)) return 1;
+    if (same_state(table[slot], player_zone)) return insert_result::stored;
     slot += TARGET_PROBE_STEP;
     if (slot >= static_cast<uint32_t>(TARGET_TABLE_SLOTS)) slot -= TARGET_TABLE_SLOTS;
   }
   // One slot always stays empty, so that every probe ends.
-  if (target_node_count >= TARGET_TABLE_SLOTS - 1) return TARGET_TABLE_FULL;
+  if (target_node_count >= TARGET_TABLE_SLOTS - 1) return insert_result::table_full;
   box_move_node& node = table[slot];
   target_probe = &node;
   ++target_node_count;
@@ -74,7 +74,7 @@ int32_t target_insert(int32_t moved_box, int32_t player_zone) {
     target_queue_head = &node;
   }
   target_queue_tail = &node;
-  return 1;
+  return insert_result::stored;
 }
 
 

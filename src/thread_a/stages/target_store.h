@@ -3,6 +3,7 @@
 
 #include "board/matching_test.h"
 #include "thread_a/common/box_move_node.h"
+#include "thread_a/common/search_result.h"
 #include "thread_a/forward_area.h"
 
 namespace thread_a {
@@ -11,8 +12,6 @@ namespace thread_a {
 // breadth-first order into its queue.
 constexpr int32_t TARGET_NODE_LIMIT = 38300;
 constexpr int32_t TARGET_PROBE_STEP = 491;
-// Result of an insert that found no room: the table is full.
-constexpr int32_t TARGET_TABLE_FULL = 2;
 
 inline box_move_node* target_table() {
   return forward_table_at<box_move_node>(forward_table::target);
@@ -30,8 +29,9 @@ extern int32_t target_match_saved[MAX_BOXES * MATCH_COLUMNS];
 void target_reset();
 
 // Stores target_box_cells (standing on target_board) with the zone as a child of
-// target_current unless already stored: 1, or 2 when the table has no room left.
-int32_t target_insert(int32_t moved_box, int32_t player_zone);
+// target_current unless already stored: stored (also a duplicate), or table_full when the
+// table has no room left.
+insert_result target_insert(int32_t moved_box, int32_t player_zone);
 // Keeps in the queue, in their order, only the nodes for which keep(node) holds.
 template <typename Keep>
 void keep_queued_nodes(Keep keep) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "analysis/position_analysis.h"
@@ -14,6 +15,7 @@
 #include "board/board_model.h"
 #include "board/region_fills.h"
 #include "support/test_support.h"
+#include "support/thread_a_results.h"
 #include "thread_a/forward_area.h"
 #include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
@@ -24,6 +26,7 @@ using namespace thread_a;
 namespace {
 
 using Grid = std::vector<std::string>;
+using A = corral_answer;
 
 int32_t player_reach[MAX_CELLS];
 
@@ -48,7 +51,7 @@ int32_t load(const Grid& rows) {
 }
 
 template <class I>
-int32_t check(int32_t cell, int32_t zone) {
+corral_answer check(int32_t cell, int32_t zone) {
   return corral_test<I>::check(cell, zone, std::is_same_v<I, ts_corral> ? player_reach : nullptr);
 }
 
@@ -59,13 +62,14 @@ void reset_all() {
   side_corral_reset();
 }
 
-// One answer per instance, in the order target search, evaluation, phase 2, side search.
+// One value per instance, in the order target search, evaluation, phase 2, side search.
+template <class T>
 struct per_instance {
-  int32_t ts, ev, bd, side;
+  T ts, ev, bd, side;
 };
 
-template <class I>
-int32_t pick(const per_instance& p) {
+template <class I, class T>
+T pick(const per_instance<T>& p) {
   if constexpr (std::is_same_v<I, ts_corral>) return p.ts;
   if constexpr (std::is_same_v<I, ev_corral>) return p.ev;
   if constexpr (std::is_same_v<I, bd_corral>) return p.bd;
@@ -120,7 +124,7 @@ TEST_F(CorralTest, EveryNeighbourReachableRunsNoSearch) {
     typename I::record sentinel{};
     I::root = &sentinel;
     I::box_count = -1;
-    EXPECT_EQ(check<I>(cell_at(2, 3), zone), 0);
+    EXPECT_EQ(check<I>(cell_at(2, 3), zone), A::not_dead);
     EXPECT_EQ(I::root, &sentinel);  // no state was stored or probed
     EXPECT_EQ(I::box_count, -1);    // no fencing box was gathered
     EXPECT_EQ(I::generation, 0);
@@ -132,27 +136,28 @@ struct verdict_case {
   const char* name;
   Grid rows;
   int32_t row, column;  // the pushed box
-  per_instance verdict;
-  per_instance generation;  // after the test; 0: settled by its root alone
+  per_instance<corral_answer> verdict;
+  per_instance<int32_t> generation;  // after the test; 0: settled by its root alone
 };
 
 TEST_F(CorralTest, VerdictsAreFoundCachedAndReused) {
   const verdict_case cases[] = {
-      {"pushing the box in freezes it off a goal", kPocket, 3, 3, {1, 1, 1, 1}, {1, 1, 1, 1}},
+      {"pushing the box in freezes it off a goal", kPocket, 3, 3,
+       {A::dead, A::dead, A::dead, A::dead}, {1, 1, 1, 1}},
       {"a region fenced only by a box on a goal",
        {"#######", "#    ##", "#  ####", "#  * ##", "#  ####", "#@  .##", "#######"},
-       3, 3, {0, 0, 0, 0}, {0, 0, 0, 0}},
+       3, 3, {A::not_dead, A::not_dead, A::not_dead, A::not_dead}, {0, 0, 0, 0}},
       {"the box can be pushed aside, opening the pocket",
        {"#######", "#.   ##", "#   ###", "#  $ ##", "#   ###", "#@   ##", "#######"},
-       3, 3, {0, 0, 0, 0}, {1, 1, 1, 1}},
+       3, 3, {A::not_dead, A::not_dead, A::not_dead, A::not_dead}, {1, 1, 1, 1}},
       {"pushed onto the goal inside, the box leaves no floor fenced",
        {"#######", "#    ##", "#  ####", "#  $.##", "#  ####", "#@   ##", "#######"},
-       3, 3, {0, 0, 0, 0}, {1, 1, 1, 1}},
+       3, 3, {A::not_dead, A::not_dead, A::not_dead, A::not_dead}, {1, 1, 1, 1}},
       // Either box pushed onto the corner goal resolves the corral, but freezes the other
       // box off its goal with the goal box taken as a wall: the side search refuses both.
       {"the side search refuses a push that freezes a neighbour off its goal",
        {"#######", "#     #", "#$### #", "#.$@  #", "#######"},
-       3, 2, {0, 0, 0, 1}, {1, 1, 1, 1}},
+       3, 2, {A::not_dead, A::not_dead, A::not_dead, A::dead}, {1, 1, 1, 1}},
   };
   for (const verdict_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +179,8 @@ TEST_F(CorralTest, VerdictsAreFoundCachedAndReused) {
       EXPECT_EQ(I::search_nodes, 0);
       if (pick<I>(c.generation) != 0) {
         EXPECT_EQ(I::root, root);
-        EXPECT_EQ(root->verdict, pick<I>(c.verdict) == 1 ? CORRAL_DEAD : CORRAL_RESOLVABLE);
+        EXPECT_EQ(root->verdict,
+                  pick<I>(c.verdict) == A::dead ? CORRAL_DEAD : CORRAL_RESOLVABLE);
       }
     });
   }
@@ -192,7 +198,7 @@ TEST_F(CorralTest, RegionFencedOnlyByGoalBoxesAnswersAtTheRoot) {
   });
   for_each_instance([&]<class I>(int32_t k) {
     SCOPED_TRACE(name_of(k));
-    EXPECT_EQ(check<I>(cell_at(2, 4), zone), 0);
+    EXPECT_EQ(check<I>(cell_at(2, 4), zone), A::not_dead);
     EXPECT_EQ(I::generation, 0);
     EXPECT_EQ(I::search_nodes, 0);
     EXPECT_TRUE(table_clean(I::TABLE));
@@ -208,14 +214,15 @@ Grid fence_level(int n) {
 TEST_F(CorralTest, FencingBoxLimitsOfEachInstance) {
   struct limit_case {
     int boxes;
-    per_instance verdict;
-    per_instance gathered;  // corral_gather's own answer
+    per_instance<corral_answer> verdict;
+    per_instance<corral_answer> gathered;  // corral_gather's own answer
   };
   const limit_case cases[] = {
-      {6, {1, 1, 1, 1}, {1, 1, 1, 1}},
-      {7, {1, 1, 1, 0}, {1, 1, 1, 0}},
-      {18, {1, 1, 1, 0}, {1, 1, 1, 0}},
-      {19, {0, 0, 0, 0}, {3, 3, 0, 0}},
+      {6, {A::dead, A::dead, A::dead, A::dead}, {A::dead, A::dead, A::dead, A::dead}},
+      {7, {A::dead, A::dead, A::dead, A::not_dead}, {A::dead, A::dead, A::dead, A::not_dead}},
+      {18, {A::dead, A::dead, A::dead, A::not_dead}, {A::dead, A::dead, A::dead, A::not_dead}},
+      {19, {A::not_dead, A::not_dead, A::not_dead, A::not_dead},
+       {A::gave_up, A::gave_up, A::not_dead, A::not_dead}},
   };
   for (const limit_case& c : cases) {
     SCOPED_TRACE(c.boxes);
@@ -223,9 +230,9 @@ TEST_F(CorralTest, FencingBoxLimitsOfEachInstance) {
       SCOPED_TRACE(name_of(k));
       reset_all();
       const int32_t zone = load(fence_level(c.boxes));
-      const int32_t dead = pick<I>(c.verdict);
-      EXPECT_EQ(check<I>(cell_at(2, 1), zone), dead);
-      EXPECT_EQ(I::generation, dead);  // too many boxes: no search ran
+      const corral_answer verdict = pick<I>(c.verdict);
+      EXPECT_EQ(check<I>(cell_at(2, 1), zone), verdict);
+      EXPECT_EQ(I::generation, verdict == A::dead ? 1 : 0);  // too many boxes: no search ran
       reset_all();
       // The pocket row itself is the region.
       int32_t region[MAX_CELLS] = {};
@@ -251,7 +258,7 @@ TEST_F(CorralTest, DeadCorralShowsOnlyWithTheNeighbouringRegion) {
     SCOPED_TRACE(name_of(k));
     reset_all();  // phase 2 and the side search share one generation counter
     const bool merges = !std::is_same_v<I, side_corral>;
-    EXPECT_EQ(check<I>(cell_at(3, 2), zone), merges ? 1 : 0);
+    EXPECT_EQ(check<I>(cell_at(3, 2), zone), merges ? A::dead : A::not_dead);
     EXPECT_EQ(I::generation, merges ? 2 : 1);  // left region alone, then both together
   });
 }
@@ -262,16 +269,17 @@ TEST_F(CorralTest, StopFlagAnswersAsEachInstanceSays) {
     reset_all();
     const int32_t zone = load(kPocket);
     stop_flag = STOP_NOW;
-    const int32_t stopped = check<I>(cell_at(3, 3), zone);
+    const corral_answer stopped = check<I>(cell_at(3, 3), zone);
     stop_flag = STOP_NONE;
-    // The target search's 3 reads as no dead corral, phase 2 and the side search answer 1
-    // and their caller ends at its next poll; the evaluation instance never stops.
-    EXPECT_EQ(stopped, pick<I>({0, 1, 1, 1}));
+    // The target search's gave_up reads as no dead corral, phase 2 and the side search
+    // answer dead and their caller ends at its next poll; the evaluation instance never stops.
+    const per_instance<corral_answer> expected{A::not_dead, A::dead, A::dead, A::dead};
+    EXPECT_EQ(stopped, pick<I>(expected));
     EXPECT_EQ(I::generation, 1);
     if (!std::is_same_v<I, ev_corral>) {
       EXPECT_EQ(I::root->verdict, CORRAL_UNDECIDED);
       // No verdict was kept, so the question is searched again and answered.
-      EXPECT_EQ(check<I>(cell_at(3, 3), zone), 1);
+      EXPECT_EQ(check<I>(cell_at(3, 3), zone), A::dead);
       EXPECT_EQ(I::generation, 2);
     }
   });
@@ -283,19 +291,21 @@ TEST_F(CorralTest, DeadlineIsPastForThreeInstancesAndReachedForTheSideSearch) {
   for (int attempt = 0; attempt < 20; ++attempt) {
     const int64_t now = clock_ms();
     deadline_ms = now;
-    per_instance got{};
+    // The answer, and whether the root kept the verdict dead.
+    using outcome = std::pair<corral_answer, bool>;
+    per_instance<outcome> got{};
     for_each_instance([&]<class I>(int32_t k) {
       reset_all();
       const int32_t zone = load(kPocket);
-      const int32_t r = check<I>(cell_at(3, 3), zone);
-      const int32_t dead = I::root->verdict == CORRAL_DEAD;
-      (k == 0 ? got.ts : k == 1 ? got.ev : k == 2 ? got.bd : got.side) = r * 10 + dead;
+      const corral_answer r = check<I>(cell_at(3, 3), zone);
+      const bool dead = I::root->verdict == CORRAL_DEAD;
+      (k == 0 ? got.ts : k == 1 ? got.ev : k == 2 ? got.bd : got.side) = outcome(r, dead);
     });
     if (clock_ms() != now) continue;
-    EXPECT_EQ(got.ts, 11);
-    EXPECT_EQ(got.ev, 11);
-    EXPECT_EQ(got.bd, 11);
-    EXPECT_EQ(got.side, 10);  // stopped: answered 1 without a verdict
+    EXPECT_EQ(got.ts, outcome(A::dead, true));
+    EXPECT_EQ(got.ev, outcome(A::dead, true));
+    EXPECT_EQ(got.bd, outcome(A::dead, true));
+    EXPECT_EQ(got.side, outcome(A::dead, false));  // stopped: answered dead without a verdict
     return;
   }
   GTEST_SKIP() << "the clock kept moving";
@@ -307,10 +317,10 @@ TEST_F(CorralTest, FillGaugeAtItsLimitAnswersZeroForUnknownRoots) {
     reset_all();
     const int32_t zone = load(kPocket);
     I::generation = I::FILL_LIMIT;
-    EXPECT_EQ(check<I>(cell_at(3, 3), zone), 0);
+    EXPECT_EQ(check<I>(cell_at(3, 3), zone), A::not_dead);
     EXPECT_EQ(I::generation, I::FILL_LIMIT);  // the root could not be stored
     I::generation = I::FILL_LIMIT - 1;  // the root is stored, and then the gauge is full
-    EXPECT_EQ(check<I>(cell_at(3, 3), zone), 0);
+    EXPECT_EQ(check<I>(cell_at(3, 3), zone), A::not_dead);
     EXPECT_EQ(I::generation, I::FILL_LIMIT);
     EXPECT_EQ(I::root->verdict, CORRAL_UNDECIDED);
   });
@@ -328,24 +338,24 @@ TEST_F(CorralTest, StoreClassifiesQueuesAndReusesStaleEntries) {
   I::top = 0;
   for (int32_t b = 0; b < 18; ++b) I::heads[b] = I::tails[b] = nullptr;
 
-  EXPECT_EQ(corral_test<I>::store(cell_at(5, 1)), 2);
+  EXPECT_EQ(corral_test<I>::store(cell_at(5, 1)), A::queued);
   corral_record* const first = I::root;
   EXPECT_EQ(first->player_zone, cell_at(1, 1));  // the zone's smallest cell
   EXPECT_EQ(first->box_count, 1);
   EXPECT_EQ(first->box_cell[0], cell_at(3, 3));
-  EXPECT_EQ(corral_test<I>::store(cell_at(3, 2)), 2);  // same zone: already queued
+  EXPECT_EQ(corral_test<I>::store(cell_at(3, 2)), A::queued);  // same zone: already queued
   EXPECT_EQ(I::root, first);
   EXPECT_EQ(I::search_nodes, 1);
   EXPECT_EQ(I::fill, 2);
   EXPECT_EQ(I::heads[17], first);  // one fencing box: queue 18 - 1
   EXPECT_EQ(I::top, 17);
 
-  // A limit reached: a new state is not stored and the answer is 0.
+  // A limit reached: a new state is not stored and the answer is not_dead.
   I::search_nodes = I::SEARCH_LIMIT;
   I::board[cell_at(3, 3)] = 0;
   I::boxes[0] = cell_at(3, 2);
   I::board[cell_at(3, 2)] = CELL_BOX;
-  EXPECT_EQ(corral_test<I>::store(cell_at(5, 1)), 0);
+  EXPECT_EQ(corral_test<I>::store(cell_at(5, 1)), A::not_dead);
 
   // The next search finds the old entry stale and writes over it.
   I::board[cell_at(3, 2)] = 0;
@@ -354,7 +364,7 @@ TEST_F(CorralTest, StoreClassifiesQueuesAndReusesStaleEntries) {
   I::generation = 2;
   I::search_nodes = 0;
   for (int32_t b = 0; b < 18; ++b) I::heads[b] = I::tails[b] = nullptr;
-  EXPECT_EQ(corral_test<I>::store(cell_at(5, 1)), 2);
+  EXPECT_EQ(corral_test<I>::store(cell_at(5, 1)), A::queued);
   EXPECT_EQ(I::root, first);
   EXPECT_EQ(first->generation, 2);
   EXPECT_EQ(I::search_nodes, 1);
@@ -362,7 +372,7 @@ TEST_F(CorralTest, StoreClassifiesQueuesAndReusesStaleEntries) {
 
 TEST_F(CorralTest, ResetHandsTheTableBackOnlyWhenWritten) {
   const int32_t zone = load(kPocket);
-  EXPECT_EQ(check<ts_corral>(cell_at(3, 3), zone), 1);
+  EXPECT_EQ(check<ts_corral>(cell_at(3, 3), zone), A::dead);
   corral_record* const root = ts_corral::root;
   EXPECT_FALSE(table_clean(ts_corral::TABLE));
   ts_corral_reset();
@@ -377,7 +387,7 @@ TEST_F(CorralTest, ResetHandsTheTableBackOnlyWhenWritten) {
   root->player_zone = 0;
   // The evaluation instance zeroes the entries it wrote, entry by entry, and nothing else.
   ev_corral_reset();
-  EXPECT_EQ(check<ev_corral>(cell_at(3, 3), zone), 1);
+  EXPECT_EQ(check<ev_corral>(cell_at(3, 3), zone), A::dead);
   corral_record* const ev_root = ev_corral::root;
   ASSERT_GT(ev_corral_written_count, 0);
   int32_t spare = 0;
@@ -405,7 +415,7 @@ TEST_F(CorralTest, ResetHandsTheTableBackOnlyWhenWritten) {
   clear_table(forward_table::side);
   bd_corral_reset();
   side_corral_reset();
-  EXPECT_EQ(check<bd_corral>(cell_at(3, 3), zone), 1);
+  EXPECT_EQ(check<bd_corral>(cell_at(3, 3), zone), A::dead);
   EXPECT_FALSE(table_clean(bd_corral::TABLE));
   EXPECT_FALSE(table_clean(side_corral::TABLE));
   EXPECT_FALSE(table_clean(forward_table::side));

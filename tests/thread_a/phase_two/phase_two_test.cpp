@@ -16,6 +16,7 @@
 #include "run/solve_driver.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
+#include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
 #include "thread_a/common/bidi_state.h"
 #include "thread_a/common/step_log.h"
@@ -79,8 +80,10 @@ TEST(PhaseTwo, OnlyOppositeSidesMeet) {
   bidi_current = bidi_probe;
   const int32_t zone = zone_of_start();
   const int32_t stored = bidi_node_count;
-  EXPECT_EQ(bidi_insert(0, zone, SIDE_FORWARD), 1) << "the start root is of the same side";
-  EXPECT_EQ(bidi_insert(0, zone, SIDE_BACKWARD), STATUS_SOLVED) << "a pull reaching it meets";
+  EXPECT_EQ(bidi_insert(0, zone, SIDE_FORWARD), insert_result::stored)
+      << "the start root is of the same side";
+  EXPECT_EQ(bidi_insert(0, zone, SIDE_BACKWARD), insert_result::found)
+      << "a pull reaching it meets";
   EXPECT_EQ(bidi_meet_box, 0);
   EXPECT_EQ(bidi_node_count, stored);
   clear_boxes();
@@ -91,8 +94,8 @@ TEST(PhaseTwo, OnlyOppositeSidesMeet) {
   }
   static int32_t mark[MAX_CELLS];
   const int32_t goal_zone = zone_fill_cleared(bidi_board, mark, player_start_zone);
-  EXPECT_EQ(bidi_insert(1, goal_zone, SIDE_BACKWARD), 1);
-  EXPECT_EQ(bidi_insert(1, goal_zone, SIDE_FORWARD), STATUS_SOLVED);
+  EXPECT_EQ(bidi_insert(1, goal_zone, SIDE_BACKWARD), insert_result::stored);
+  EXPECT_EQ(bidi_insert(1, goal_zone, SIDE_FORWARD), insert_result::found);
   EXPECT_EQ(bidi_meet_box, 1);
   clear_boxes();
 }
@@ -100,15 +103,15 @@ TEST(PhaseTwo, OnlyOppositeSidesMeet) {
 TEST(PhaseTwo, GroupTakesThreeBackwardStepsToOneForwardWithoutLookingAtTheStopFlag) {
   set_up(kSeventeenBoxes);
   stop_flag = STOP_NOW;
-  EXPECT_EQ(bidi_step_group(), 1);
+  EXPECT_EQ(bidi_step_group(), step_result::done);
   EXPECT_EQ(phase_two_bwd_steps, 3);
   EXPECT_EQ(phase_two_fwd_steps, 1);
   // The search itself looks before each group: raised flag, no step.
-  EXPECT_EQ(run_bidirectional_search(), STATUS_GAVE_UP);
+  EXPECT_EQ(run_bidirectional_search(), search_result::stopped);
   EXPECT_EQ(phase_two_bwd_steps, 0);
   stop_flag = STOP_NONE;
   set_deadline_in_ms(-1);
-  EXPECT_EQ(run_bidirectional_search(), STATUS_GAVE_UP);
+  EXPECT_EQ(run_bidirectional_search(), search_result::stopped);
   EXPECT_EQ(phase_two_bwd_steps + phase_two_fwd_steps, 0);
   set_deadline_in_ms(600 * 1000);
 }
@@ -117,8 +120,8 @@ TEST(PhaseTwo, EmptyBackwardQueueEndsTheSearchThoughTheForwardSideHasWork) {
   set_up(TWO_BOXES);
   bucket_clear(bwd_bucket_head, bwd_bucket_tail, PHASE2_BUCKETS);
   ASSERT_GT(fwd_queued, 0);
-  EXPECT_EQ(bidi_step_backward(), STATUS_NO_SOLUTION);
-  EXPECT_EQ(bidi_step_group(), STATUS_NO_SOLUTION);
+  EXPECT_EQ(bidi_step_backward(), step_result::exhausted);
+  EXPECT_EQ(bidi_step_group(), step_result::exhausted);
   EXPECT_EQ(phase_two_fwd_steps, 0);
 }
 
@@ -127,7 +130,7 @@ TEST(PhaseTwo, SolvesAndWritesAReplayableText) {
     ASSERT_TRUE(prepare_core_problem(level));
     step_log_count = 0;
     step_log_overflow = 0;
-    EXPECT_EQ(run_bidirectional_search(), STATUS_SOLVED) << level;
+    EXPECT_EQ(run_bidirectional_search(), search_result::solved) << level;
     EXPECT_EQ(phase_two_meeting_root, 0) << "no logged step is replayed before the chain";
     EXPECT_EQ(replay_check(), 1) << level << solution_text;
   }
@@ -163,7 +166,7 @@ TEST(PhaseTwo, WaypointRootsStopAtTheLastTagARootCanCarry) {
     static int32_t mark[MAX_CELLS];
     const int32_t zone = zone_fill_cleared(bidi_board, mark, player_start_zone);
     const int32_t stored = bidi_node_count;
-    EXPECT_EQ(bidi_insert(-1, zone, SIDE_BACKWARD), 1);
+    EXPECT_EQ(bidi_insert(-1, zone, SIDE_BACKWARD), insert_result::stored);
     EXPECT_EQ(bidi_node_count, stored + 1);
     clear_boxes();
   }
@@ -179,7 +182,7 @@ TEST(PhaseTwo, MeetingFromAWaypointReplaysItsLoggedSteps) {
   // reaches that stage's end, while the start needs both boxes pulled.
   step_log_append(cell_at(2, 3), cell_at(4, 1), player_start_zone);
   step_log_checkpoint[0] = 1;
-  EXPECT_EQ(run_bidirectional_search(), STATUS_SOLVED);
+  EXPECT_EQ(run_bidirectional_search(), search_result::solved);
   EXPECT_EQ(phase_two_meeting_root, 1);
   EXPECT_EQ(replay_check(), 1) << solution_text;
   step_log_count = 0;

@@ -11,12 +11,12 @@
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/single_box_walks.h"
 #include "run/solve_driver.h"
 #include "support/test_support.h"
+#include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/plan_extraction.h"
@@ -37,13 +37,13 @@ std::string rows_text(const std::vector<std::string>& rows) {
 TEST(CoreSearch, NoAcceptedGoalZoneMeansNoRoot) {
   prepare(kSeventeenBoxes);
   goal_zone_count = 0;
-  EXPECT_EQ(core_search(), 0);
+  EXPECT_EQ(core_search(), search_result::queue_empty);
   EXPECT_EQ(core_node_count, 0);
 }
 
 TEST(CoreSearch, FindsAPlanOnALargeLevel) {
   prepare(kSeventeenBoxes);
-  EXPECT_EQ(core_search(), STATUS_SOLVED);
+  EXPECT_EQ(core_search(), search_result::solved);
   EXPECT_EQ(plan_kind, PLAN_FIRST_PASS);
   ASSERT_GT(plan_count, 0);
   for (int32_t e = 0; e < plan_count; ++e) {
@@ -72,10 +72,11 @@ TEST(CoreSearch, RootPassingTheGoalTestIsNotReported) {
   core_node_count = 0;
   core_current = nullptr;
   core_init_state();
-  ASSERT_EQ(core_insert(-1, goal_zone_cells[0]), STATUS_SOLVED) << "the root is a goal state";
-  const int32_t r = core_search();
+  ASSERT_EQ(core_insert(-1, goal_zone_cells[0]), insert_result::found)
+      << "the root is a goal state";
+  const search_result r = core_search();
   EXPECT_GT(core_node_count, 1) << "the search must go on from the root";
-  if (r == STATUS_SOLVED) {
+  if (r == search_result::solved) {
     EXPECT_GT(path_length, 0);
   }
 }
@@ -97,7 +98,7 @@ TEST(CoreSearch, SmallProblemsNeverRelaxBoxesWithFewTargets) {
       generate_pulls(hard_map, box_reach_map, x, cur_player);
       if (pull_target_count > 10) continue;
       hard_map[x] = CELL_FLOOR;
-      EXPECT_EQ(set_aside_box(i, x), 0) << rows[1] << " box " << i;
+      EXPECT_FALSE(set_aside_box(i, x)) << rows[1] << " box " << i;
       EXPECT_EQ(park_box(i, 0), 0) << rows[1] << " box " << i;
       hard_map[x] = CELL_BOX;
     }
@@ -127,7 +128,7 @@ TEST(CoreSearch, ParkedBoxUnderAHardBoxIsNotExpanded) {
   cur_cells[0] = static_cast<int16_t>(x);
   cur_class[0] = BOX_PARKED;
   parked_map[x] = CELL_BOX;
-  EXPECT_EQ(core_expand(0), 1);
+  EXPECT_EQ(core_expand(0), insert_result::stored);
   EXPECT_EQ(core_node_count, 0);
   EXPECT_EQ(hard_map[x], CELL_BOX);
   EXPECT_EQ(parked_map[x], CELL_BOX);
@@ -188,7 +189,7 @@ TEST(CoreStore, StoresEachStateOnceAndKeysIgnoreBoxOrder) {
   core_node_count = 0;
   core_current = nullptr;
   core_init_state();
-  ASSERT_EQ(core_insert(-1, goal_zone_cells[0]), 1);
+  ASSERT_EQ(core_insert(-1, goal_zone_cells[0]), insert_result::stored);
   ASSERT_EQ(core_node_count, 1);
   const core_node* first = core_last_slot;
   EXPECT_EQ(first->moved_box, -1);
@@ -196,16 +197,16 @@ TEST(CoreStore, StoresEachStateOnceAndKeysIgnoreBoxOrder) {
   // Masks take no part, and without parked boxes neither does which box stands where.
   for (int32_t i = 0; i < box_count; ++i) cur_mask[i] = ~cur_mask[i];
   std::swap(cur_cells[0], cur_cells[1]);
-  EXPECT_EQ(core_insert(-1, goal_zone_cells[0]), 1);
+  EXPECT_EQ(core_insert(-1, goal_zone_cells[0]), insert_result::stored);
   EXPECT_EQ(core_node_count, 1);
   EXPECT_EQ(core_last_slot, first);
-  // At the node limit a duplicate still answers 1; only a new state answers 9.
+  // At the node limit a duplicate still answers stored; only a new state answers node_limit.
   core_node_limit = 1;
-  EXPECT_EQ(core_insert(-1, goal_zone_cells[0]), 1);
+  EXPECT_EQ(core_insert(-1, goal_zone_cells[0]), insert_result::stored);
   hard_map[cur_cells[2]] = CELL_FLOOR;
   cur_cells[2] = static_cast<int16_t>(cur_cells[2] + 1);
   hard_map[cur_cells[2]] = CELL_BOX;
-  EXPECT_EQ(core_insert(-1, goal_zone_cells[0]), 9);
+  EXPECT_EQ(core_insert(-1, goal_zone_cells[0]), insert_result::node_limit);
   core_node_limit = CORE_NODE_LIMIT;
   EXPECT_EQ(core_node_count, 1);
 }
@@ -229,7 +230,7 @@ TEST(CoreStore, ResetTouchesNoPageOfAStillZeroTableAndHandsUsedPagesBack) {
   core_reset();
   EXPECT_EQ(resident_table_pages(), 0u);
   ASSERT_TRUE(prepare_core_problem(kSeventeenBoxes));
-  ASSERT_EQ(core_search(), STATUS_SOLVED);
+  ASSERT_EQ(core_search(), search_result::solved);
   EXPECT_GT(resident_table_pages(), 0u);
   core_reset();
   // Only the partial pages at the table's two ends are written rather than handed back.

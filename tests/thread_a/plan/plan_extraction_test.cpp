@@ -8,11 +8,11 @@
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
-#include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "run/solve_driver.h"
 #include "support/test_support.h"
+#include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
 #include "thread_a/plan/core_search.h"
 #include "thread_a/plan/core_state.h"
@@ -64,7 +64,7 @@ TEST(PlanExtraction, PathLongerThanTheArraysLeavesNoPlan) {
   build_chain(cells, classes, cell_at(1, 3));
   plan_count = 5;
   plan_kind = PLAN_FIRST_PASS;
-  EXPECT_EQ(extract_plan(), 0);
+  EXPECT_FALSE(extract_plan());
   EXPECT_EQ(plan_count, 0);
   EXPECT_EQ(plan_kind, PLAN_NONE);
   EXPECT_EQ(path_length, 0);
@@ -78,7 +78,7 @@ TEST(PlanExtraction, PathLongerThanTheArraysLeavesNoPlan) {
     phase_board[c] = board[c];
     start_cell_mask[c] = 1;
   }
-  EXPECT_EQ(extract_plan(), 1);
+  EXPECT_TRUE(extract_plan());
   EXPECT_EQ(path_length, PATH_STEPS);
 }
 
@@ -113,7 +113,7 @@ TEST(PlanExtraction, SecondPassFallbackEntry) {
     second_pass = 1;
     plan_count = 0;
     plan_kind = PLAN_NONE;
-    EXPECT_EQ(extract_plan(), 1) << k.name;
+    EXPECT_TRUE(extract_plan()) << k.name;
     EXPECT_EQ(path_length, 2) << k.name;
     EXPECT_EQ(plan_count, k.want_count) << k.name;
     EXPECT_EQ(plan_kind, k.want_kind) << k.name;
@@ -127,7 +127,7 @@ TEST(PlanExtraction, SecondPassFallbackEntry) {
 TEST(PlanExtraction, LastPullSettingABoxAsideNeedsNoReorderTest) {
   use_arenas();
   ASSERT_TRUE(prepare_core_problem(kSeventeenBoxes));
-  ASSERT_EQ(core_search(), STATUS_SOLVED);
+  ASSERT_EQ(core_search(), search_result::solved);
   ASSERT_EQ(path_class_before[0], BOX_FREE);
   ASSERT_EQ(path_class_after[0], BOX_SET_ASIDE);
   // With the start zone moved onto a wall no replay can reach it, so every reorder test

@@ -6,13 +6,13 @@
 
 #include "analysis/position_analysis.h"
 #include "base/move_string.h"
-#include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
 #include "run/replay_check.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
+#include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
 #include "thread_a/common/bidi_state.h"
 #include "thread_a/common/step_log.h"
@@ -33,7 +33,7 @@ void set_up(const std::string& level) {
   step_log_count = 0;
   step_log_overflow = 0;
   mark_written(forward_table::side);
-  ASSERT_EQ(side_setup(), 1);
+  ASSERT_EQ(side_setup(), search_result::go_on);
 }
 
 // Puts the boxes of the start position on bidi_board; returns the player's zone.
@@ -61,11 +61,11 @@ TEST(SideSearch, ProblemOfMoreThan20BoxesNeverStartsIt) {
   ASSERT_EQ(box_count, 21);
   side_search_state = SIDE_SEARCH_OFF;
   side_setup_offered = false;
-  EXPECT_EQ(side_setup(), 1);
+  EXPECT_EQ(side_setup(), search_result::go_on);
   EXPECT_EQ(side_search_state, SIDE_SEARCH_OFF);
   // Not later either, whatever the problem has shrunk to.
   box_count = 4;
-  EXPECT_EQ(side_setup(), 1);
+  EXPECT_EQ(side_setup(), search_result::go_on);
   EXPECT_EQ(side_search_state, SIDE_SEARCH_OFF);
 }
 
@@ -82,7 +82,7 @@ TEST(SideSearch, BackwardRootEqualToTheStartRootIsStoredApart) {
   side_current = nullptr;
   const int32_t zone = place_start();
   const int32_t stored = bidi_node_count;
-  EXPECT_EQ(side_insert(-1, zone, SIDE_BACKWARD), 1);
+  EXPECT_EQ(side_insert(-1, zone, SIDE_BACKWARD), insert_result::stored);
   EXPECT_EQ(bidi_node_count, stored + 1);
   EXPECT_EQ(side_last_slot->side, SIDE_BACKWARD);
   clear_boxes();
@@ -98,12 +98,12 @@ TEST(SideSearch, ForwardRootOnABackwardNodeMeetsAndRelabelsIt) {
   bidi_board[bidi_box_cells[0]] = CELL_BOX;
   static int32_t mark[MAX_CELLS];
   zone = zone_fill_cleared(bidi_board, mark, player_start_zone);
-  ASSERT_EQ(side_insert(-1, zone, SIDE_BACKWARD), 1);
+  ASSERT_EQ(side_insert(-1, zone, SIDE_BACKWARD), insert_result::stored);
   side_node* backward = side_last_slot;
   // A stage commits exactly that push: the update places it as a forward root.
   clear_boxes();
   step_log_append(box_start_cells[0], box_start_cells[0] + board_width, zone);
-  EXPECT_EQ(side_setup(), STATUS_SOLVED);
+  EXPECT_EQ(side_setup(), search_result::solved);
   EXPECT_EQ(side_search_state, SIDE_SEARCH_SOLVED);
   EXPECT_EQ(backward->side, 1) << "relabelled with the root's step-log position";
   EXPECT_EQ(side_meeting, 1);
@@ -124,7 +124,7 @@ TEST(SideSearch, RootsStopAtTheLastTagARootCanCarry) {
   step_log_append(at, c, player_start_zone);
   ASSERT_EQ(step_log_count, SIDE_LAST_ROOT_TAG + 1);
   const int32_t stored = side_fwd_stored;
-  EXPECT_EQ(side_setup(), 1);
+  EXPECT_EQ(side_setup(), search_result::go_on);
   EXPECT_EQ(side_fwd_stored, stored + 1) << "one new position among the first 253 steps";
   EXPECT_EQ(side_synced_steps, step_log_count);
   // The position after the 254th step was followed but never stored as a root.
@@ -135,7 +135,8 @@ TEST(SideSearch, RootsStopAtTheLastTagARootCanCarry) {
   }
   ASSERT_EQ(bidi_box_cells[0], c);
   const int32_t zone = zone_fill_cleared(bidi_board, mark, player_start_zone);
-  EXPECT_EQ(side_insert(-1, zone, SIDE_BACKWARD), 1) << "no forward root to meet";
+  EXPECT_EQ(side_insert(-1, zone, SIDE_BACKWARD), insert_result::stored)
+      << "no forward root to meet";
   clear_boxes();
   step_log_count = 0;
 }
@@ -156,7 +157,7 @@ TEST(SideSearch, ForwardStepRunsOnlyInItsWindows) {
     bwd_queued = k.waiting;
     side_current = nullptr;
     const int32_t before = fwd_queued;
-    EXPECT_EQ(side_step_forward(), 1) << k.waiting;
+    EXPECT_EQ(side_step_forward(), step_result::done) << k.waiting;
     if (k.runs) {
       // The start root was popped and expanded.
       ASSERT_NE(side_current, nullptr) << k.waiting;
@@ -171,13 +172,13 @@ TEST(SideSearch, ForwardStepRunsOnlyInItsWindows) {
 
 TEST(SideSearch, TurnsAloneSolveASmallLevel) {
   set_up(TWO_BOXES);
-  int32_t r = 1;
-  for (int32_t turn = 0; turn < 100000 && r == 1; ++turn) {
+  step_result r = step_result::done;
+  for (int32_t turn = 0; turn < 100000 && r == step_result::done; ++turn) {
     r = side_step_backward();
-    if (r == 1) r = side_step_backward();
-    if (r == 1) r = side_step_forward();
+    if (r == step_result::done) r = side_step_backward();
+    if (r == step_result::done) r = side_step_forward();
   }
-  ASSERT_EQ(r, STATUS_SOLVED);
+  ASSERT_EQ(r, step_result::met);
   assemble_solution();
   EXPECT_EQ(replay_check(), 1) << solution_text;
 }

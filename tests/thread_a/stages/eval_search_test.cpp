@@ -5,9 +5,9 @@
 #include <string>
 
 #include "analysis/position_analysis.h"
-#include "base/status_codes.h"
 #include "board/board_model.h"
 #include "support/test_support.h"
+#include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
 #include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
@@ -36,13 +36,13 @@ const char* const kCorridor =
 
 TEST(EvalSearch, ArrivalWhoseBoxesCanAllBeParkedPassesAtTheRoot) {
   ASSERT_TRUE(prepare_core_problem(kOpenRoom));
-  EXPECT_EQ(run_eval_search(), STATUS_SOLVED);
+  EXPECT_EQ(run_eval_search(), search_result::solved);
   EXPECT_EQ(core_node_count, 0) << "the root passes before anything is stored";
 }
 
 TEST(EvalSearch, CorridorBoxesAreSearchedAndSettleOnTheGoals) {
   ASSERT_TRUE(prepare_core_problem(kCorridor));
-  EXPECT_EQ(run_eval_search(), STATUS_SOLVED);
+  EXPECT_EQ(run_eval_search(), search_result::solved);
   EXPECT_GT(core_node_count, 0);
 }
 
@@ -74,7 +74,7 @@ TEST(EvalSearch, NodeLimitStopsTheStore) {
   cur_cells[0] = static_cast<int16_t>(moved);
   cur_class[0] = BOX_PULLED_ONCE;
   core_node_count = EVAL_NODE_LIMIT;
-  EXPECT_EQ(eval_insert(box_start_cells[0]), STATUS_NO_SOLUTION);
+  EXPECT_EQ(eval_insert(box_start_cells[0]), insert_result::node_limit);
   EXPECT_EQ(core_node_count, EVAL_NODE_LIMIT);
 }
 
@@ -96,7 +96,7 @@ TEST(EvalSearch, ParkedBoxCellsDoNotMakeStatesDistinct) {
   }
   core_node_count = 0;
   for (int32_t s = 0; s < EVAL_TABLE_SLOTS; ++s) core_slots()[s].player = 0;
-  ASSERT_EQ(eval_insert(player_start_zone), 1);
+  ASSERT_EQ(eval_insert(player_start_zone), insert_result::stored);
   ASSERT_EQ(core_node_count, 1);
   const core_node* first = core_last_slot;
   // Move the open-room box one cell along its row and insert again.
@@ -108,7 +108,7 @@ TEST(EvalSearch, ParkedBoxCellsDoNotMakeStatesDistinct) {
   hard_map[from] = CELL_FLOOR;
   hard_map[from + 1] = CELL_BOX;
   cur_cells[open_box] = static_cast<int16_t>(from + 1);
-  EXPECT_EQ(eval_insert(player_start_zone), 1);
+  EXPECT_EQ(eval_insert(player_start_zone), insert_result::stored);
   EXPECT_EQ(core_node_count, 1);
 }
 

@@ -69,20 +69,20 @@ TEST(CellSplitsZone, CountsSeparateGroupsOfFreeNeighbours) {
   struct split_case {
     const char* name;
     Grid rows;  // the cell under test is the centre (1, 1)
-    int32_t splits;
+    bool splits;
   };
   const split_case cases[] = {
-      {"open floor", {"   ", "   ", "   "}, 0},
-      {"a doorway between walls left and right", {"   ", "# #", "   "}, 1},
-      {"a corridor", {"###", "   ", "###"}, 1},
-      {"against one wall", {"###", "   ", "   "}, 0},
-      {"a corner", {"###", "#  ", "#  "}, 0},
-      {"a dead end", {"###", "#  ", "###"}, 0},
-      {"a diagonal beside two blocked sides counts as blocked", {"## ", "#  ", "   "}, 0},
+      {"open floor", {"   ", "   ", "   "}, false},
+      {"a doorway between walls left and right", {"   ", "# #", "   "}, true},
+      {"a corridor", {"###", "   ", "###"}, true},
+      {"against one wall", {"###", "   ", "   "}, false},
+      {"a corner", {"###", "#  ", "#  "}, false},
+      {"a dead end", {"###", "#  ", "###"}, false},
+      {"a diagonal beside two blocked sides counts as blocked", {"## ", "#  ", "   "}, false},
       {"a lone free diagonal between blocked sides is no group of its own",
-       {" # ", "#  ", "   "}, 0},
-      {"a blocked diagonal with free sides cuts the ring", {"  #", "   ", "#  "}, 1},
-      {"all blocked", {"###", "# #", "###"}, 0},
+       {" # ", "#  ", "   "}, false},
+      {"a blocked diagonal with free sides cuts the ring", {"  #", "   ", "#  "}, true},
+      {"all blocked", {"###", "# #", "###"}, false},
   };
   for (const split_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,15 +111,15 @@ TEST_F(PushTargetsTest, OneAxisCellIsNeverFreeAndWithoutListComputesNothing) {
   load(kOpenRoom);
   const int32_t x = cell_at(3, 3);
   const int32_t k = box_index(x);
-  EXPECT_EQ(box_push_targets(k, x, player_start, 0), 1);  // free in open floor
+  EXPECT_TRUE(box_push_targets(k, x, player_start, 0));  // free in open floor
   one_axis_push_map[x] = 1;
   pull_target_count = -7;
   box_reach_dirs[x] = 99;
-  EXPECT_EQ(box_push_targets(k, x, player_start, 0), 0);
+  EXPECT_FALSE(box_push_targets(k, x, player_start, 0));
   EXPECT_EQ(pull_target_count, -7);  // the list is not touched
   EXPECT_EQ(box_reach_dirs[x], 99);
   // With the list wanted it is written, but the box is still not free.
-  EXPECT_EQ(box_push_targets(k, x, player_start, 1), 0);
+  EXPECT_FALSE(box_push_targets(k, x, player_start, 1));
   EXPECT_EQ(pull_target_count, 5);
 }
 
@@ -132,7 +132,7 @@ TEST_F(PushTargetsTest, BoxThatNoPushMovesListsOnlyItsCell) {
       "######",
   });
   const int32_t x = cell_at(1, 1);
-  EXPECT_EQ(box_push_targets(box_index(x), x, player_start, 1), 0);
+  EXPECT_FALSE(box_push_targets(box_index(x), x, player_start, 1));
   EXPECT_EQ(pull_target_count, 1);
   EXPECT_EQ(pull_target_cell[0], x);
   EXPECT_EQ(pull_target_sides[0], SIDE_RIGHT | SIDE_DOWN);
@@ -167,12 +167,12 @@ TEST_F(PushTargetsTest, SplittingOwnCellIsNoRoom) {
   with_box[4][4] = '$';
   load(with_box, allowed);
   const int32_t x = cell_at(4, 4);
-  EXPECT_EQ(cell_splits_zone(x), 1);
-  EXPECT_EQ(box_push_targets(box_index(x), x, player_start, 1), 0);
+  EXPECT_TRUE(cell_splits_zone(x));
+  EXPECT_FALSE(box_push_targets(box_index(x), x, player_start, 1));
   int32_t room = 0;
   for (int32_t i = 1; i < pull_target_count; ++i) {
     hard_map[x] = 0;
-    room += cell_splits_zone(pull_target_cell[i]) == 0;
+    if (!cell_splits_zone(pull_target_cell[i])) ++room;
     hard_map[x] = CELL_BOX;
   }
   EXPECT_EQ(room, 2);
@@ -201,7 +201,7 @@ TEST_F(PushTargetsTest, PushThatFreezesANeighbourOffItsGoalIsRefused) {
   EXPECT_EQ(frozen_off_goal, 0);
   hard_map[goal] = 0;
   hard_map[x] = CELL_BOX;
-  EXPECT_EQ(box_push_targets(box_index(x), x, player_start, 1), 0);
+  EXPECT_FALSE(box_push_targets(box_index(x), x, player_start, 1));
   EXPECT_EQ(pull_target_count, 1);
 
   // Without the box above the same push is listed.
@@ -236,7 +236,7 @@ TEST_F(PushTargetsTest, PushThatClosesADeadCorralIsRefused) {
           "#######",
       });
   const int32_t x = cell_at(3, 2);
-  EXPECT_EQ(box_push_targets(box_index(x), x, player_start, 1), 0);
+  EXPECT_FALSE(box_push_targets(box_index(x), x, player_start, 1));
   EXPECT_EQ(listed_cells(), (std::vector<int32_t>{x, cell_at(2, 2)}));
   EXPECT_EQ(ev_corral_generation, 1);  // one corral search, for the push right
 }
@@ -246,7 +246,7 @@ TEST_F(PushTargetsTest, EarlyStopComesOnlyBetweenEntries) {
   // with the second push, and the third and fourth are still made.
   load(kOpenRoom);
   const int32_t x = cell_at(3, 3);
-  EXPECT_EQ(box_push_targets(box_index(x), x, player_start, 1), 1);
+  EXPECT_TRUE(box_push_targets(box_index(x), x, player_start, 1));
   // Sides in the order up, right, down, left: the player above pushes down first.
   const std::vector<int32_t> open = {x, cell_at(4, 3), cell_at(3, 2), cell_at(2, 3),
                                      cell_at(3, 4)};
@@ -264,7 +264,7 @@ TEST_F(PushTargetsTest, EarlyStopComesOnlyBetweenEntries) {
       "##########",
   });
   const int32_t y = cell_at(2, 3);
-  EXPECT_EQ(box_push_targets(box_index(y), y, player_start, 1), 1);
+  EXPECT_TRUE(box_push_targets(box_index(y), y, player_start, 1));
   const std::vector<int32_t> corridor = {y, cell_at(2, 4), cell_at(2, 5), cell_at(2, 6),
                                          cell_at(3, 6), cell_at(1, 6), cell_at(2, 7)};
   EXPECT_EQ(listed_cells(), corridor);
@@ -304,7 +304,7 @@ TEST_F(PushTargetsTest, ListIsAPrefixOfThePushWalk) {
     for (int32_t k = 0; k < box_count; ++k) {
       const int32_t x = cur_cells[k];
       SCOPED_TRACE(x);
-      const int32_t free = box_push_targets(k, x, player_start, 1);
+      const bool free = box_push_targets(k, x, player_start, 1);
       const std::vector<int32_t> cells = listed_cells();
       const std::vector<int32_t> zones(pull_target_player, pull_target_player + pull_target_count);
       const std::vector<int32_t> sides(pull_target_sides, pull_target_sides + pull_target_count);
@@ -321,7 +321,7 @@ TEST_F(PushTargetsTest, ListIsAPrefixOfThePushWalk) {
       }
       // Shorter only by the early stop, which only a free box makes.
       if (cells.size() < static_cast<size_t>(total)) {
-        EXPECT_EQ(free, 1);
+        EXPECT_TRUE(free);
         ++stopped_early;
       }
     }

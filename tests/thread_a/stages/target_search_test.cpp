@@ -16,6 +16,7 @@
 #include "board/board_model.h"
 #include "run/solve_driver.h"
 #include "support/test_support.h"
+#include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
 #include "thread_a/common/step_log.h"
 #include "thread_a/stages/phase_one.h"
@@ -56,11 +57,11 @@ void prepare_stage(const std::string& text) {
 TEST(TargetSearch, StatesWithTheSameCellsInAnotherOrderAreOne) {
   prepare_stage(kThreeBoxes);
   for (int32_t i = 0; i < target_box_count; ++i) target_board[target_box_cells[i]] = CELL_BOX;
-  ASSERT_EQ(target_insert(-1, target_player), 1);
+  ASSERT_EQ(target_insert(-1, target_player), insert_result::stored);
   ASSERT_EQ(target_node_count, 1);
   box_move_node* first = target_probe;
   std::swap(target_box_cells[0], target_box_cells[2]);
-  EXPECT_EQ(target_insert(0, target_player), 1);
+  EXPECT_EQ(target_insert(0, target_player), insert_result::stored);
   EXPECT_EQ(target_node_count, 1);
   EXPECT_EQ(target_probe, first);
   EXPECT_NE(first->box_cell[0], target_box_cells[0]) << "the first order stays";
@@ -76,7 +77,7 @@ TEST(TargetSearch, AFullTableRefusesInsteadOfProbingForEver) {
     table[s].box_cell[0] = 0;
   }
   target_node_count = TARGET_TABLE_SLOTS - 1;
-  EXPECT_EQ(target_insert(-1, target_player), TARGET_TABLE_FULL);
+  EXPECT_EQ(target_insert(-1, target_player), insert_result::table_full);
   EXPECT_EQ(target_node_count, TARGET_TABLE_SLOTS - 1);
   for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s) table[s].player_zone = 0;
 }
@@ -86,7 +87,7 @@ TEST(TargetSearch, RootThatCannotPushEmptiesTheQueue) {
   // No cell but the boxes' own may hold a box: no push is ever made.
   for (int32_t c = 0; c < cell_count; ++c) target_cell_mask[c] = 0;
   for (int32_t i = 0; i < target_box_count; ++i) target_cell_mask[target_box_cells[i]] = 1;
-  EXPECT_EQ(run_target_search(), 0);
+  EXPECT_EQ(run_target_search(), search_result::queue_empty);
   EXPECT_EQ(target_node_count, 1);
 }
 
@@ -96,13 +97,13 @@ TEST(StepLog, RepeatIsAnEarlierStageEndWithTheSamePlayerZone) {
   struct Case {
     const char* name;
     std::vector<std::vector<int32_t>> steps;  // from, to, player, checkpoint
-    int32_t want;
+    bool want;
   };
   const Case cases[] = {
-      {"back where the first stage ended", {{a, b, 7, 1}, {b, c, 9, 1}, {c, b, 7, 1}}, 1},
-      {"same boxes, another zone", {{a, b, 7, 1}, {b, c, 9, 1}, {c, b, 8, 1}}, 0},
-      {"matches only a step inside a stage", {{a, b, 7, 0}, {b, c, 9, 1}, {c, b, 7, 1}}, 0},
-      {"never back", {{a, b, 7, 1}, {b, c, 9, 1}}, 0},
+      {"back where the first stage ended", {{a, b, 7, 1}, {b, c, 9, 1}, {c, b, 7, 1}}, true},
+      {"same boxes, another zone", {{a, b, 7, 1}, {b, c, 9, 1}, {c, b, 8, 1}}, false},
+      {"matches only a step inside a stage", {{a, b, 7, 0}, {b, c, 9, 1}, {c, b, 7, 1}}, false},
+      {"never back", {{a, b, 7, 1}, {b, c, 9, 1}}, false},
   };
   for (const Case& k : cases) {
     step_log_count = 0;
@@ -114,7 +115,7 @@ TEST(StepLog, RepeatIsAnEarlierStageEndWithTheSamePlayerZone) {
     EXPECT_EQ(step_log_repeats(), k.want) << k.name;
   }
   step_log_overflow = 1;
-  EXPECT_EQ(step_log_repeats(), 0) << "an overflowed log is not looked at";
+  EXPECT_FALSE(step_log_repeats()) << "an overflowed log is not looked at";
   step_log_count = 0;
   step_log_overflow = 0;
 }
