@@ -8,6 +8,7 @@
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
 #include "base/move_string.h"
+#include "base/resident_memory.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
@@ -47,6 +48,16 @@ bool either_status(int32_t status) {
 
 constexpr int32_t POLL_MS = 100;
 constexpr int32_t POLL_SLICES = 20;
+
+// The pages the searches touched are handed back before the process is gone, and that
+// takes time: 0.2 to 0.35 s a gigabyte measured here (a long run holds 1 to 3 GB). The
+// searches are stopped that much before the deadline, at a rate below the one measured,
+// so that the run as a whole ends on time.
+constexpr size_t RELEASE_BYTES_PER_MS = 2500 * 1000;
+
+int64_t release_margin_ms() {
+  return static_cast<int64_t>(resident_bytes() / RELEASE_BYTES_PER_MS);
+}
 
 bool threads_running() {
   return forward_status.load() == STATUS_OK || reverse_status.load() == STATUS_OK;
@@ -117,7 +128,7 @@ int32_t solve_with(int32_t threads) {
 
   while (threads_running()) {
     if (either_status(STATUS_SOLVED)) stop_flag = STOP_NOW;
-    if (deadline_passed()) stop_flag = STOP_NOW;
+    if (clock_ms() + release_margin_ms() >= deadline_ms) stop_flag = STOP_NOW;
     // The 100 ms between polls is slept in short slices, so that a solution or the end of
     // both threads is acted on at once instead of up to a tenth of a second later.
     for (int32_t slice = 0;

@@ -3,6 +3,7 @@
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "board/board_model.h"
+#include "thread_a/forward_area.h"
 #include "thread_a/phase_two/phase_two_search.h"
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_steps.h"
@@ -21,30 +22,31 @@ int32_t forward_status_of(search_result r) {
   }
 }
 
-void forward_thread() {
-  if (level_solved == 1) {
-    forward_status = STATUS_NO_SOLUTION;
-    return;
-  }
+namespace {
+
+// Phase 1, then the side search alone while it is still active, then phase 2: the status
+// of the first that ends the thread's work.
+int32_t run_sequence() {
+  if (level_solved == 1) return STATUS_NO_SOLUTION;
   start_thread_a();
   const search_result r = phase_one();
-  if (r == search_result::solved || r == search_result::stopped) {
-    forward_status = forward_status_of(r);
-    return;
-  }
-  if (forward_proved_dead == 1) {
-    forward_status = STATUS_NO_SOLUTION;
-    return;
-  }
+  if (r == search_result::solved || r == search_result::stopped) return forward_status_of(r);
+  if (forward_proved_dead == 1) return STATUS_NO_SOLUTION;
   // The side search, if still active, runs alone: two backward steps to each forward one.
   if (side_search_state == SIDE_SEARCH_ACTIVE) {
     const search_result s = side_search_alone();
-    if (s == search_result::solved || s == search_result::stopped) {
-      forward_status = forward_status_of(s);
-      return;
-    }
+    if (s == search_result::solved || s == search_result::stopped) return forward_status_of(s);
   }
-  forward_status = forward_status_of(phase_two());
+  return forward_status_of(phase_two());
+}
+
+}  // namespace
+
+void forward_thread() {
+  forward_status = run_sequence();
+  // Handing back the pages the tables touched takes a while on a long run: done here,
+  // beside thread B handing back its own, rather than after both when the run ends.
+  clear_forward_arena();
 }
 
 }  // namespace thread_a

@@ -6,7 +6,8 @@
 namespace thread_a {
 
 // Thread A's whole run on the prepared level: phase 1, then the side search alone while
-// it is still active, then phase 2 on a cleared working area. Leaves forward_status.
+// it is still active, then phase 2 on a cleared working area. Leaves forward_status, and
+// then hands its working area's pages back.
 void forward_thread();
 
 // The thread status that a search's result ends thread A with: solved as STATUS_SOLVED,

@@ -53,6 +53,9 @@ void reverse_thread(int32_t start_analysis) {
     result = general_search();
   }
   reverse_status = thread_status(result);
+  // Handing back the pages the tables touched takes a while on a long run: done here,
+  // beside thread A handing back its own, rather than after both when the run ends.
+  clear_reverse_arena();
 }
 
 }  // namespace thread_b

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/run_state.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
@@ -35,7 +36,8 @@ inline int32_t marked_sides(const int32_t* mark, int32_t cell) {
 // box standing there. The kept cells are offered to store(i, zone), last found first,
 // with the box on the cell in board and list, except cells marked 2 in dead, which are
 // crossed but never end a move. stored, with board and list as found, or store's first
-// other answer.
+// other answer; stopped, with board and list as found, when the run must end part way: on
+// a large open board one box's walk takes a long time.
 template <bool Pull, class Keep, class Store>
 insert_result macro_walk_box(const int32_t* reach, int32_t i, const uint64_t* masks,
                              const int32_t* dead, Keep keep, Store store) {
@@ -50,6 +52,10 @@ insert_result macro_walk_box(const int32_t* reach, int32_t i, const uint64_t* ma
   int32_t count = 1;
   bidi_board[x] = CELL_FLOOR;
   for (int32_t e = 0; e < count; ++e) {
+    if (search_must_stop()) {
+      bidi_board[x] = CELL_BOX;
+      return insert_result::stopped;
+    }
     const int32_t y = w.cell[e];
     for (int32_t b = SIDE_UP; b <= SIDE_LEFT; b <<= 1) {
       if ((w.sides[e] & b) == 0) continue;

@@ -25,6 +25,7 @@ enum class insert_result : int32_t {
   table_full = 2,  // the target search's table has no slot left
   found = 8,       // a goal state stored (core and evaluation), or the two sides met
   node_limit = 9,  // the search's node limit is reached
+  stopped = 10,    // stop flag raised or deadline passed before the moves were all stored
 };
 
 // One step of a bidirectional search over whole box moves: a node of one side popped and
@@ -34,6 +35,7 @@ enum class step_result : int32_t {
   done = 1,
   met = 8,          // the two sides met; the caller writes the solution
   exhausted = 9,    // the node limit; in phase 2 also an empty queue (no solution)
+  stopped = 10,     // stop flag raised or deadline passed part way through the step
 };
 
 // What an insert's answer means to the expansion or search that passes it up.
@@ -43,6 +45,7 @@ constexpr search_result search_result_of(insert_result r) {
     case insert_result::table_full: return search_result::node_limit;
     case insert_result::found: return search_result::solved;
     case insert_result::node_limit: return search_result::exhausted;
+    case insert_result::stopped: return search_result::stopped;
   }
   return search_result::exhausted;
 }
@@ -53,6 +56,7 @@ constexpr step_result step_result_of(insert_result r) {
     case insert_result::found: return step_result::met;
     case insert_result::table_full:
     case insert_result::node_limit: return step_result::exhausted;
+    case insert_result::stopped: return step_result::stopped;
   }
   return step_result::exhausted;
 }
@@ -65,6 +69,7 @@ constexpr search_result search_result_of(step_result r) {
     case step_result::done: return search_result::go_on;
     case step_result::met: return search_result::solved;
     case step_result::exhausted: return search_result::exhausted;
+    case step_result::stopped: return search_result::stopped;
   }
   return search_result::exhausted;
 }

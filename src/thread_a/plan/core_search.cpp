@@ -126,7 +126,8 @@ search_result core_search() {
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
     // The side search's turns; its solution ends this search too.
-    if (side_turns() == search_result::solved) return search_result::solved;
+    const search_result turns = side_turns();
+    if (turns == search_result::solved || turns == search_result::stopped) return turns;
     core_node* node = core_pop();
     if (node == nullptr) return search_result::queue_empty;
     unpack(*node);

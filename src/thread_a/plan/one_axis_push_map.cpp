@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "analysis/position_analysis.h"
+#include "base/run_state.h"
 #include "board/single_box_walks.h"
 
 namespace thread_a {
@@ -15,7 +16,9 @@ void build_one_axis_push_map() {
   const int32_t n = box_count;
   for (int32_t i = 0; i < n; ++i) phase_board[box_start_cells[i]] = 0;
   int32_t sides[MAX_CELLS];
-  for (int32_t i = 0; i < n; ++i) {
+  // One push walk per goal over the whole board: with many goals on a large board the
+  // clock is read between them, and a stop leaves the map part made.
+  for (int32_t i = 0; i < n && !search_must_stop(); ++i) {
     const int32_t g = goal_cells[i];
     phase_board[g] = CELL_BOX;
     generate_pushes(phase_board, sides, g, player_start_zone);

@@ -1,6 +1,7 @@
 #include "thread_a/plan/plan_extraction.h"
 
 #include "analysis/position_analysis.h"
+#include "base/run_state.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
 #include "thread_a/plan/core_state.h"
@@ -136,6 +137,7 @@ bool reorder_test(int32_t s) {
   const int32_t skip_box = path_class_after[s] == BOX_PULLED_ONCE ? path_box[s] : -1;
   core_init_state();
   for (int32_t t = path_length - 1; t >= 0; --t) {
+    if (search_must_stop()) return false;
     if (t == s || path_box[t] == skip_box) continue;
     if (!replay_step(t)) return false;
     reseat_player_off_parked();
@@ -153,6 +155,7 @@ void widen_plan_rows() {
   // entries: which start cells each of them can serve as well.
   static bool serves[MAX_BOXES][MAX_BOXES];
   for (int32_t j = 0; j < n; ++j) {
+    if (search_must_stop()) return;  // one push walk per box: its caller drops the plan
     const int32_t start = box_start_cells[j];
     walls_only[start] = CELL_BOX;
     const int32_t count = generate_pushes(walls_only, push_sides, start, player_start_zone);
@@ -199,7 +202,7 @@ bool extract_plan() {
   root_player = child->player;
 
   core_init_state();
-  for (int32_t s = length - 1; s >= 0; --s) {
+  for (int32_t s = length - 1; s >= 0 && !search_must_stop(); --s) {
     zone_fill_cleared(hard_map, fill_mark, cur_player);
     int32_t sides = 0;
     for (int32_t g = SIDE_UP; g <= SIDE_LEFT; g <<= 1)
@@ -210,13 +213,20 @@ bool extract_plan() {
 
   plan_count = 0;
   plan_kind = PLAN_NONE;
+  // Each reorder test replays the whole path: on a long path with many boxes the tests
+  // take seconds, so each replayed step looks at the clock, and a stop leaves no plan.
   for (int32_t s = 0; s < length; ++s)
     if (first_pull_home(s) && (s == 0 || reorder_test(s))) append_entry(s);
-  if (plan_count > 0) {
+  if (plan_count > 0 && !search_must_stop()) {
     plan_kind = PLAN_FIRST_PASS;
     widen_plan_rows();
-    return true;
   }
+  if (search_must_stop()) {
+    plan_count = 0;
+    plan_kind = PLAN_NONE;
+    return false;
+  }
+  if (plan_count > 0) return true;
   if (second_pass == 1) {
     int32_t s = 0;
     while (s < length && phase_board[path_from[s]] != 0) ++s;

@@ -31,11 +31,13 @@ extern int32_t plan_row[MAX_BOXES][MATCH_COLUMNS];
 
 // Reads the goal path out of the store (core_last_slot on the goal node) and leaves the
 // plan, or on a first pass without entries the exclusion map for the second pass.
-// False when the path is longer than the path arrays (nothing is left then).
+// False when the path is longer than the path arrays (nothing is left then), or when the
+// run must stop part way (no plan is left).
 bool extract_plan();
 // Applies step s to the working state; false when the step cannot be made.
 bool replay_step(int32_t s);
-// Whether the path still works with step s moved to its end.
+// Whether the path still works with step s moved to its end; false too when the run must
+// stop.
 bool reorder_test(int32_t s);
 void widen_plan_rows();
 

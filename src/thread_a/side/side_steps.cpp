@@ -110,6 +110,8 @@ step_result side_step_forward() {
 search_result side_turns() {
   if (side_search_state != SIDE_SEARCH_ACTIVE) return search_result::go_on;
   for (int32_t turn = 0; turn < side_search_turns; ++turn) {
+    // One step on a large board can take long: every turn looks at the clock.
+    if (search_must_stop()) return search_result::stopped;
     ++side_turns_taken;
     step_result r = side_step_backward();
     if (r == step_result::done) r = side_step_forward();

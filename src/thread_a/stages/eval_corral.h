@@ -37,8 +37,9 @@ struct ev_corral {
   static constexpr int32_t FILL_LIMIT = 20000;
   static constexpr int32_t SEARCH_LIMIT = 400;
   static constexpr corral_answer TOO_MANY = corral_answer::gave_up;
-  static constexpr corral_stop STOP = corral_stop::never;
-  static constexpr corral_answer STOPPED = corral_answer::not_dead;  // never stops
+  // A stopped test answers "not dead", which keeps the push; the evaluation then stops.
+  static constexpr corral_stop STOP = corral_stop::past_deadline;
+  static constexpr corral_answer STOPPED = corral_answer::not_dead;
   static constexpr bool MERGES = true;
   static constexpr bool FLAGGED_PUSHES = false;
   static constexpr forward_table TABLE = forward_table::evaluation_corral;

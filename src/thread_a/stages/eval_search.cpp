@@ -71,10 +71,16 @@ insert_result eval_insert(int32_t player) {
   const int32_t n = box_count;
   uint8_t cls[MAX_BOXES];
   for (int32_t k = 0; k < n; ++k) cls[k] = cur_class[k];
-  // A box with room enough around it no longer hinders: it is parked off the board.
+  // A box with room enough around it no longer hinders: it is parked off the board. Each
+  // test walks the box's guarded pushes, which in a large maze takes long enough that the
+  // clock is read before every one.
   for (bool changed = true; changed;) {
     changed = false;
     for (int32_t k = 0; k < n; ++k) {
+      if (search_must_stop()) {
+        put_hard_boxes(CELL_BOX);
+        return insert_result::stopped;
+      }
       if (cls[k] == BOX_PARKED || !box_push_targets(k, cur_cells[k], player, 0)) continue;
       cls[k] = BOX_PARKED;
       hard_map[cur_cells[k]] = CELL_FLOOR;
@@ -159,7 +165,8 @@ search_result run_eval_search() {
 
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
-    if (side_turns() == search_result::solved) return search_result::solved;
+    const search_result turns = side_turns();
+    if (turns == search_result::solved || turns == search_result::stopped) return turns;
     core_node* node = core_pop();
     if (node == nullptr) return search_result::queue_empty;
     for (int32_t i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 #include "thread_a/stages/target_expansion.h"
 
 #include "analysis/position_analysis.h"
+#include "base/run_state.h"
 #include "base/status_codes.h"
 #include "board/matching_test.h"
 #include "board/region_fills.h"
@@ -89,6 +90,13 @@ search_result expand_target_box(int32_t k, int32_t player_zone) {
 
   target_board[x] = CELL_FLOOR;
   for (int32_t i = 0; i < count; ++i) {
+    // Each push is judged with a fill and a corral test: on a large board one box's
+    // pushes take long enough to look at the clock between them.
+    if (search_must_stop()) {
+      target_box_cells[k] = x;
+      target_board[x] = CELL_BOX;
+      return search_result::stopped;
+    }
     const int32_t u = list_cell[i];
     const int32_t s = list_sides[i];
     for (int32_t b = SIDE_UP; b <= SIDE_LEFT; b <<= 1) {
@@ -151,9 +159,11 @@ arrival_verdict evaluate_arrival(int32_t from_cell, int32_t target_cell) {
       prune_target_queue();
     }
   }
-  if (side_search_state == SIDE_SEARCH_ACTIVE) {
-    if (side_turns() == search_result::solved || side_turns() == search_result::solved)
-      return arrival_verdict::accepted;
+  // Two rounds of the side search's turns.
+  for (int32_t round = 0; round < 2 && side_search_state == SIDE_SEARCH_ACTIVE; ++round) {
+    const search_result turns = side_turns();
+    if (turns == search_result::solved) return arrival_verdict::accepted;
+    if (turns == search_result::stopped) return arrival_verdict::stopped;
   }
   if (target_mode == TARGETS_PLAN) {
     if (++eval_count > EVAL_BUDGET_PLAN) return arrival_verdict::exhausted;
@@ -166,6 +176,8 @@ arrival_verdict evaluate_arrival(int32_t from_cell, int32_t target_cell) {
 void prune_target_queue() {
   const core_node* const table = core_slots();
   for (int32_t s = 0; s < EVAL_TABLE_SLOTS && target_queue_head != nullptr; ++s) {
+    // Each slot walks the whole queue: with a long queue the clock is read between slots.
+    if (search_must_stop()) return;
     const core_node& slot = table[s];
     if (slot.player == 0) continue;
     for (int32_t c = 0; c < cell_count; ++c)

@@ -103,7 +103,8 @@ search_result target_search_pass() {
     if (target_board[c] == CELL_BOX) target_board[c] = CELL_FLOOR;
   while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
     if (deadline_passed()) break;
-    if (side_turns() == search_result::solved) return search_result::solved;
+    const search_result turns = side_turns();
+    if (turns == search_result::solved || turns == search_result::stopped) return turns;
     if (target_node_count >= TARGET_NODE_LIMIT) return search_result::node_limit;
     box_move_node* node = target_queue_head;
     if (node == nullptr) return search_result::queue_empty;

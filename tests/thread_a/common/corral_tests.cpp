@@ -271,23 +271,21 @@ TEST_F(CorralTest, StopFlagAnswersAsEachInstanceSays) {
     stop_flag = STOP_NOW;
     const corral_answer stopped = check<I>(cell_at(3, 3), zone);
     stop_flag = STOP_NONE;
-    // The target search's gave_up reads as no dead corral, phase 2 and the side search
-    // answer dead and their caller ends at its next poll; the evaluation instance never stops.
-    const per_instance<corral_answer> expected{A::not_dead, A::dead, A::dead, A::dead};
+    // The target search's gave_up and the evaluation's answer read as no dead corral,
+    // phase 2 and the side search answer dead; every caller ends at its next poll.
+    const per_instance<corral_answer> expected{A::not_dead, A::not_dead, A::dead, A::dead};
     EXPECT_EQ(stopped, pick<I>(expected));
     EXPECT_EQ(I::generation, 1);
-    if (!std::is_same_v<I, ev_corral>) {
-      EXPECT_EQ(I::root->verdict, CORRAL_UNDECIDED);
-      // No verdict was kept, so the question is searched again and answered.
-      EXPECT_EQ(check<I>(cell_at(3, 3), zone), A::dead);
-      EXPECT_EQ(I::generation, 2);
-    }
+    EXPECT_EQ(I::root->verdict, CORRAL_UNDECIDED);
+    // No verdict was kept, so the question is searched again and answered.
+    EXPECT_EQ(check<I>(cell_at(3, 3), zone), A::dead);
+    EXPECT_EQ(I::generation, 2);
   });
 }
 
 TEST_F(CorralTest, DeadlineIsPastForThreeInstancesAndReachedForTheSideSearch) {
-  // Only the side search stops with the clock at the deadline itself; the evaluation
-  // instance never looks. A run that straddles a tick of the clock is tried again.
+  // Only the side search stops with the clock at the deadline itself. A run that straddles
+  // a tick of the clock is tried again.
   for (int attempt = 0; attempt < 20; ++attempt) {
     const int64_t now = clock_ms();
     deadline_ms = now;

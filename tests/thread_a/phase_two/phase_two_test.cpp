@@ -100,12 +100,16 @@ TEST(PhaseTwo, OnlyOppositeSidesMeet) {
   clear_boxes();
 }
 
-TEST(PhaseTwo, GroupTakesThreeBackwardStepsToOneForwardWithoutLookingAtTheStopFlag) {
+TEST(PhaseTwo, GroupTakesThreeBackwardStepsToOneForwardAndAStopEndsAStepPartWay) {
   set_up(kSeventeenBoxes);
-  stop_flag = STOP_NOW;
   EXPECT_EQ(bidi_step_group(), step_result::done);
   EXPECT_EQ(phase_two_bwd_steps, 3);
   EXPECT_EQ(phase_two_fwd_steps, 1);
+  // A step's box walks look at the clock: a raised flag ends the step under way, with the
+  // board holding walls only again.
+  stop_flag = STOP_NOW;
+  EXPECT_EQ(bidi_step_backward(), step_result::stopped);
+  for (int32_t c = 0; c < cell_count; ++c) EXPECT_NE(bidi_board[c], CELL_BOX) << c;
   // The search itself looks before each group: raised flag, no step.
   EXPECT_EQ(run_bidirectional_search(), search_result::stopped);
   EXPECT_EQ(phase_two_bwd_steps, 0);

@@ -54,6 +54,21 @@ TEST(CoreSearch, FindsAPlanOnALargeLevel) {
   }
 }
 
+TEST(CoreSearch, AStopDuringPlanExtractionLeavesNoPlan) {
+  // Extraction replays the goal path once per reorder test, which on a large level takes
+  // seconds: it looks at the clock and gives up without a plan.
+  prepare(kSeventeenBoxes);
+  ASSERT_EQ(core_search(), search_result::solved);
+  ASSERT_GT(plan_count, 0);
+  stop_flag = STOP_NOW;
+  EXPECT_FALSE(extract_plan());
+  EXPECT_EQ(plan_count, 0);
+  EXPECT_EQ(plan_kind, PLAN_NONE);
+  stop_flag = STOP_NONE;
+  EXPECT_TRUE(extract_plan());
+  EXPECT_GT(plan_count, 0);
+}
+
 TEST(CoreSearch, RootPassingTheGoalTestIsNotReported) {
   // Every goal is made a start cell whose box may stay: the root is a goal state at once.
   prepare(rows_text({

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/position_analysis.h"
+#include "base/run_state.h"
 #include "board/board_model.h"
 #include "support/test_support.h"
 
@@ -23,6 +24,8 @@ struct axis_case {
 };
 
 TEST(OneAxisPushMap, MarksWhatABoxFromAOneAxisGoalReaches) {
+  stop_flag = STOP_NONE;  // the map is made goal by goal, looking at the clock between
+  set_deadline_in_ms(600 * 1000);
   const axis_case cases[] = {
       {"goals at the closed end of a corridor: pushed only left, or not at all",
        {"########", "#####  #", "#..    #", "###$$  #", "#     @#", "########"},

@@ -23,10 +23,13 @@ using namespace thread_a;
 
 namespace {
 
+// The working areas, and a deadline far off: the replays look at the clock.
 void use_arenas() {
   if (arenas_ready != 1) {
     ASSERT_EQ(reserve_working_areas(), 1);
   }
+  stop_flag = STOP_NONE;
+  set_deadline_in_ms(600 * 1000);
 }
 
 // A chain of nodes in the core table for a one-box problem: the root has the box on

@@ -6,6 +6,7 @@
 
 #include "analysis/position_analysis.h"
 #include "base/move_string.h"
+#include "base/run_state.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
@@ -168,6 +169,20 @@ TEST(SideSearch, ForwardStepRunsOnlyInItsWindows) {
     }
   }
   bwd_queued = real;
+}
+
+TEST(SideSearch, TurnsLookAtTheClockBeforeEachStep) {
+  // One step on a large board can take seconds: a raised flag takes no further step.
+  set_up(TWO_BOXES);
+  const int32_t taken = side_turns_taken;
+  const int32_t stored = bidi_node_count;
+  stop_flag = STOP_NOW;
+  EXPECT_EQ(side_turns(), search_result::stopped);
+  EXPECT_EQ(side_search_alone(), search_result::stopped);
+  stop_flag = STOP_NONE;
+  EXPECT_EQ(side_turns_taken, taken);
+  EXPECT_EQ(bidi_node_count, stored);
+  EXPECT_EQ(side_search_state, SIDE_SEARCH_ACTIVE);
 }
 
 TEST(SideSearch, TurnsAloneSolveASmallLevel) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/position_analysis.h"
+#include "base/run_state.h"
 #include "board/board_model.h"
 #include "support/test_support.h"
 #include "support/thread_a_results.h"
@@ -38,6 +39,17 @@ TEST(EvalSearch, ArrivalWhoseBoxesCanAllBeParkedPassesAtTheRoot) {
   ASSERT_TRUE(prepare_core_problem(kOpenRoom));
   EXPECT_EQ(run_eval_search(), search_result::solved);
   EXPECT_EQ(core_node_count, 0) << "the root passes before anything is stored";
+}
+
+TEST(EvalSearch, AStopEndsTheRootsInsertBeforeItsBoxesAreParked) {
+  // Parking walks every box's guarded pushes, for as long as a box is parked: the insert
+  // looks at the clock before each walk, and leaves the hard boxes where they were.
+  ASSERT_TRUE(prepare_core_problem(kOpenRoom));
+  stop_flag = STOP_NOW;
+  EXPECT_EQ(run_eval_search(), search_result::stopped);
+  EXPECT_EQ(core_node_count, 0);
+  stop_flag = STOP_NONE;
+  EXPECT_EQ(run_eval_search(), search_result::solved);
 }
 
 TEST(EvalSearch, CorridorBoxesAreSearchedAndSettleOnTheGoals) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/position_analysis.h"
+#include "base/run_state.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
@@ -62,6 +63,9 @@ class PushTargetsTest : public ::testing::Test {
   void SetUp() override {
     use_test_forward_arena();
     ev_corral_reset();
+    // The walks look at the clock: a deadline far off.
+    stop_flag = STOP_NONE;
+    set_deadline_in_ms(600 * 1000);
   }
 };
 

@@ -21,6 +21,7 @@
 #include "thread_a/common/step_log.h"
 #include "thread_a/stages/phase_one.h"
 #include "thread_a/stages/stage_tables.h"
+#include "thread_a/stages/target_expansion.h"
 #include "thread_a/stages/stage_targets.h"
 
 using namespace thread_a;
@@ -80,6 +81,19 @@ TEST(TargetSearch, AFullTableRefusesInsteadOfProbingForEver) {
   EXPECT_EQ(target_insert(-1, target_player), insert_result::table_full);
   EXPECT_EQ(target_node_count, TARGET_TABLE_SLOTS - 1);
   for (int32_t s = 0; s < TARGET_TABLE_SLOTS; ++s) table[s].player_zone = 0;
+}
+
+TEST(TargetSearch, AStopEndsABoxsPushesPartWayWithTheBoardAsFound) {
+  prepare_stage(kThreeBoxes);
+  for (int32_t i = 0; i < target_box_count; ++i) target_board[target_box_cells[i]] = CELL_BOX;
+  const std::vector<int32_t> before(target_board, target_board + cell_count);
+  const int32_t box = target_box_cells[0];
+  stop_flag = STOP_NOW;
+  EXPECT_EQ(expand_target_box(0, target_player), search_result::stopped);
+  stop_flag = STOP_NONE;
+  EXPECT_EQ(std::vector<int32_t>(target_board, target_board + cell_count), before);
+  EXPECT_EQ(target_box_cells[0], box);
+  EXPECT_EQ(target_node_count, 0) << "nothing was stored";
 }
 
 TEST(TargetSearch, RootThatCannotPushEmptiesTheQueue) {
