@@ -75,6 +75,17 @@ elif mode == "silent":
 """
 
 
+def child_alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return True
+
+
 def run_main(*args):
     out, err = io.StringIO(), io.StringIO()
     with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
@@ -114,7 +125,7 @@ class StressRunTest(unittest.TestCase):
             ("maze", 8): ("ubsan", sr.CRASHED, True, "exit code 0: src/board/level.cpp:10:5: "
                                                      "runtime error"),
             ("large", 9): ("late", "no solution", True, ""),
-            ("maze", 10): ("hang", sr.TIMEOUT, True, "killed 1.5 s past the limit"),
+            ("maze", 10): ("hang", sr.TIMEOUT, True, "killed 2 s past the limit"),
             ("maze", 11): ("memory", "no solution", False, ""),
             ("maze", 12): ("silent", sr.NO_OUTPUT, True, ""),
             ("box65", 13): ("good", sr.SOLVED, True, ""),      # over the box limit
@@ -123,7 +134,7 @@ class StressRunTest(unittest.TestCase):
         self.modes({key: case[0] for key, case in cases.items()})
         started = time.monotonic()
         outcomes = sr.run_all(list(cases), str(self.solver), time_limit=1, late_limit=0.5,
-                              grace=1.5, jobs=len(cases), stream=io.StringIO())
+                              grace=2.0, jobs=len(cases), stream=io.StringIO())
         self.assertLess(time.monotonic() - started, 20)
         self.assertEqual([(o.kind, o.seed) for o in outcomes], list(cases))
         for out, (mode, status, fails, detail) in zip(outcomes, cases.values()):
@@ -139,23 +150,20 @@ class StressRunTest(unittest.TestCase):
                     self.assertGreater(out.late, 0.7)
                     self.assertIn("past the limit", out.failure)
                 elif mode == "hang":
-                    self.assertGreater(out.late, 1.4)
+                    self.assertGreater(out.late, 1.9)
                     self.assertLess(out.late, 4)
                 else:
                     self.assertLess(out.late, 0.5)
         self.assertEqual((outcomes[0].moves, outcomes[0].pushes),
                          (len(st.generate("maze", 1).solution), st.generate("maze", 1).pushes))
         self.assertIn("more than 64 movable boxes", outcomes[-2].failure)
-        # The hang was killed with its children.
+        # The hang was killed with its children (a killed child may linger as a zombie
+        # until the init process reaps it).
         child = int((self.dir / "child.pid").read_text())
         deadline = time.monotonic() + 3
-        while time.monotonic() < deadline:
-            try:
-                os.kill(child, 0)
-            except ProcessLookupError:
-                break
+        while time.monotonic() < deadline and child_alive(child):
             time.sleep(0.05)
-        else:
+        if child_alive(child):
             os.kill(child, 9)
             self.fail("the solver's child outlived the timeout")
 
