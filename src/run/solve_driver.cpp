@@ -116,6 +116,15 @@ int32_t solve_with(int32_t threads) {
   reverse_status = 0;
   set_deadline_in_ms(int64_t{time_limit} * 1000);
 
+  // A level read as solved needs no move, so neither thread runs: thread A would end at
+  // once, and thread B, searching from the goals, may hand back a detour or, with every box
+  // frozen on its goal, call the start dead.
+  if (level_solved == 1) {
+    reset_writer();
+    run_status = replay_check() == 1 ? STATUS_SOLVED : STATUS_REPLAY_FAILED;
+    return run_status;
+  }
+
   prepare_searches();
 
   // A status of 1 is stored before each thread starts, so the poll cannot end early. A

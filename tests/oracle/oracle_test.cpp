@@ -142,9 +142,6 @@ std::string judge(const std::string& level, const reference_answer& ref,
 // Solvable levels that the threads leave unsolved by their design.
 enum class by_design {
   nothing,
-  // Neither thread gives an empty solution: thread A ends at once on a level read as
-  // solved, and thread B never stores its start as a state of its own.
-  already_solved,
   // Thread B searches backwards only from the goal zones.
   outside_goal_zones,
 };
@@ -153,10 +150,7 @@ enum class by_design {
 expectation expected_of(int32_t threads, by_design exclusion, bool thread_a_complete) {
   expectation expect;
   expect.must_solve = threads != THREAD_A || thread_a_complete;
-  if (exclusion == by_design::already_solved) {
-    expect.must_solve = false;
-    expect.unsolvable_excused = true;
-  } else if (exclusion == by_design::outside_goal_zones && threads != THREAD_A) {
+  if (exclusion == by_design::outside_goal_zones && threads != THREAD_A) {
     // The whole solver then rests on thread A.
     expect.must_solve = threads == THREADS_BOTH && thread_a_complete;
     expect.unsolvable_excused = true;
@@ -170,7 +164,7 @@ struct tally {
   int64_t solvable = 0;
   int64_t reader_unsolvable = 0;
   int64_t goal_room = 0;  // levels on which thread B ran its goal-room search
-  int64_t already_solved = 0;
+  int64_t already_solved = 0;  // solved by the empty solution, whichever threads run
   int64_t outside_goal_zones = 0;
   int64_t faults = 0;
   int64_t printed = 0;
@@ -191,7 +185,7 @@ struct tally {
 
   void print(std::ostream& out) const {
     out << "oracle: " << checked << " levels checked (" << seeds << " seeds), " << solvable
-        << " solvable (unsolved by design: " << already_solved << " already solved, "
+        << " solvable (" << already_solved << " already solved; unsolved by design: "
         << outside_goal_zones << " ending only outside thread B's goal zones), "
         << reader_unsolvable << " refused as unsolvable by the reader, " << faults
         << " faults; thread B ran the goal-room search on " << goal_room << "\n";
@@ -249,9 +243,8 @@ void check_level(const std::string& source, const std::string& level, bool threa
     if (run.status == STATUS_GAVE_UP) t.gave_up.push_back(source + " (" + choice.name + ")");
     if (choice.threads == THREAD_B && room_mode == 1) ++t.goal_room;
     by_design exclusion = by_design::nothing;
-    if (ref.solvable && ref.pushes == 0) {
-      exclusion = by_design::already_solved;
-    } else if (ref.solvable && run.status != STATUS_SOLVED && choice.threads != THREAD_A) {
+    if (ref.solvable && ref.pushes != 0 && run.status != STATUS_SOLVED &&
+        choice.threads != THREAD_A) {
       // The run left the driver's goal zones for this level.
       if (in_goal_zone < 0) {
         in_goal_zone = ends_in_a_goal_zone(level) ? 1 : 0;

@@ -165,22 +165,25 @@ TEST_F(SolveDriver, TooManyBoxesForThreadB) {
   EXPECT_LT(seconds, 15.0);
 }
 
-TEST_F(SolveDriver, AlreadySolvedLevelLeftToThreadB) {
-  const std::string level =
+TEST_F(SolveDriver, AlreadySolvedLevelIsSolvedByTheEmptySolution) {
+  // Neither thread would give it: thread A ends at once on a solved level, and thread B,
+  // searching from the goals, hands back a detour or, with its boxes all frozen on their
+  // goals, calls the start dead.
+  const std::string cases[] = {
       "######\n"
       "#    #\n"
       "# *@ #\n"
       "#  * #\n"
-      "######\n";
-  solve_level(level);
-  ASSERT_EQ(level_solved, 1);
-  EXPECT_EQ(forward_status.load(), STATUS_NO_SOLUTION);
-  const int32_t reverse = reverse_status.load();
-  if (reverse == STATUS_SOLVED) {
-    EXPECT_EQ(run_status, STATUS_SOLVED);
-    EXPECT_TRUE(independent_replay(level, solution_text)) << solution_text;
-  } else {
-    EXPECT_EQ(run_status, unsolved_outcome(STATUS_NO_SOLUTION, reverse));
+      "######\n",
+      "#####\n"
+      "#*@*#\n"
+      "#####\n",
+  };
+  for (const std::string& level : cases) {
+    solve_level(level);
+    ASSERT_EQ(level_solved, 1) << level;
+    EXPECT_EQ(run_status, STATUS_SOLVED) << level;
+    EXPECT_STREQ(solution_text, "") << level;
   }
 }
 
