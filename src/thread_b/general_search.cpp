@@ -289,6 +289,9 @@ step_result expand_start_state() {
   if (s == nullptr) return step_result::queue_empty;
   load_state(s);
   for (int32_t j = 0; j < reverse_box_count; ++j) {
+    // One box's moves each take a fill and a corral test: on a large board the node is
+    // left part expanded when the run must end, and the search ends at its next look.
+    if (search_must_stop()) break;
     if (j == s->moved) continue;
     const step_result r = push_box_moves(j, s->zone, s);
     if (r != step_result::go_on) return r;
@@ -302,6 +305,7 @@ step_result expand_goal_state() {
   if (s == nullptr) return step_result::queue_empty;
   load_state(s);
   for (int32_t j = 0; j < reverse_box_count; ++j) {
+    if (search_must_stop()) break;  // as on the start side
     if (j == s->moved) continue;
     const step_result r = pull_box_moves(j, s);
     if (r != step_result::go_on) return r;
