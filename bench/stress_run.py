@@ -4,8 +4,10 @@
     stress_run.py [--seeds 0-99] [--kinds maze,ring] [--time 1] [--jobs N] [--late 0.5]
                   [--grace SECONDS] [--solver PATH] [--keep DIR]
     stress_run.py --write COLLECTION [--seeds ...] [--kinds ...]
+    stress_run.py --collection FILE [--time 1] [...]
 
-Each seed of the range gets a level, the kinds taken in turn (stress_levels.generate).
+Each seed of the range gets a level, the kinds taken in turn (stress_levels.generate);
+--collection runs the levels of a collection file instead, level n as "file n".
 Every level is solved by its own solver process; the run reports, per level, how long it
 ran past the time limit (wall time minus limit), its peak resident memory (the kernel's
 count for that process, from wait4), its verdict and the replay of its solution, and at
@@ -36,6 +38,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 import stress_levels as st
+from sokoban_levels import read_text, split_collection
 from collection_runner import DEFAULT_SOLVER, classify_output, default_jobs
 from result_files import (CRASHED, GARBAGE, NO_OUTPUT, REPLAY_FAILED, SOLVED, TIMEOUT)
 
@@ -44,6 +47,10 @@ DEFAULT_LATE = 0.5
 DEFAULT_SEEDS = "0-99"
 MIN_GRACE = 5.0
 GENERATOR_ERROR = "generator error"
+# The kind of a level read from --collection; its seed is its number in the file.
+FILE_KIND = "file"
+# The levels of --collection by number, read once before the run.
+collection_levels: dict[int, st.StressLevel] = {}
 # Verdicts that fail a level whatever its timing.
 FAILING = frozenset({CRASHED, TIMEOUT, GARBAGE, REPLAY_FAILED, NO_OUTPUT, GENERATOR_ERROR})
 # What a sanitized build prints when it finds a fault (UBSan may go on and exit 0).
@@ -182,7 +189,7 @@ def judge(level: st.StressLevel, run: SolverExit, log: str, solution: bytes | No
 def stress_level(kind: str, seed: int, solver: str, time_limit: int, late_limit: float,
                  grace: float, workdir: Path, live: LiveSolvers | None = None) -> Outcome:
     try:
-        level = st.generate(kind, seed)
+        level = collection_levels[seed] if kind == FILE_KIND else st.generate(kind, seed)
     except Exception as err:  # a generator fault is reported with the level it spoiled
         return Outcome(kind, seed, GENERATOR_ERROR, f"{type(err).__name__}: {err}",
                        failure=GENERATOR_ERROR)
@@ -346,16 +353,33 @@ def build_parser() -> argparse.ArgumentParser:
                         help="write each failing level to DIR as KIND_SEED.xsb")
     parser.add_argument("--write", metavar="COLLECTION",
                         help="write the levels to this collection file and solve none")
+    parser.add_argument("--collection", metavar="FILE",
+                        help="run the levels of this collection file instead of generated ones")
     return parser
+
+
+def read_collection(path: str) -> list[tuple[str, int]]:
+    """Loads the file's levels into collection_levels; the plan that runs them all."""
+    collection_levels.clear()
+    for level in split_collection(read_text(Path(path))):
+        collection_levels[level.number] = st.StressLevel(FILE_KIND, level.number,
+                                                         list(level.rows), "", st.SOLVABLE)
+    return [(FILE_KIND, n) for n in sorted(collection_levels)]
 
 
 def main(argv: list[str] | None = None) -> int:
     parser = build_parser()
     args = parser.parse_args(argv)
     try:
-        plan = st.level_plan(parse_kinds(args.kinds), parse_seeds(args.seeds))
+        if args.collection:
+            plan = read_collection(args.collection)
+        else:
+            plan = st.level_plan(parse_kinds(args.kinds), parse_seeds(args.seeds))
     except ValueError as err:
         parser.error(str(err))
+    except OSError as err:
+        print(err, file=sys.stderr)
+        return 2
     if args.write:
         try:
             write_collection(args.write, plan)
@@ -386,7 +410,9 @@ def main(argv: list[str] | None = None) -> int:
             print(err, file=sys.stderr)
             return 2
 
-    print(f"stress run: {len(plan)} levels, kinds {args.kinds}, seeds {args.seeds}, "
+    what = (f"levels of {args.collection}" if args.collection
+            else f"kinds {args.kinds}, seeds {args.seeds}")
+    print(f"stress run: {len(plan)} levels, {what}, "
           f"-time {args.time}, {jobs} jobs, late from {args.late:g} s, killed after "
           f"{grace:g} s past the limit; solver {solver}", flush=True)
     started = time.monotonic()

@@ -240,6 +240,21 @@ class StressRunTest(unittest.TestCase):
         self.assertEqual([(l.title, l.rows) for l in levels],
                          [(f"stress {k} {s}", st.generate(k, s).rows) for k, s in expected])
 
+    def test_collection_levels_run_by_their_numbers(self):
+        # A file's levels run as "file 1", "file 2", ...: here a solved level and one the
+        # fake solver answers with garbage.
+        path = self.dir / "fixtures.txt"
+        path.write_text("; one\n#####\n#@*#\n#####\n\n; two\n######\n#@$ .#\n######\n")
+        self.modes({("file", 1): "empty", ("file", 2): "garbage"})
+        code, out = run_main("--collection", path, "--solver", self.solver, "--jobs", "1")
+        self.assertEqual(code, 1, out)
+        self.assertIn("levels of " + str(path), out)
+        self.assertIn("levels 2:", out)
+        self.assertIn("  file seed 2: garbage", out)
+        self.assertNotIn("file seed 1:", out)
+        code, out = run_main("--collection", self.dir / "missing.txt", "--solver", self.solver)
+        self.assertEqual(code, 2, out)
+
     def test_percentiles_take_the_nearest_rank(self):
         values = list(range(1, 101))
         self.assertEqual([sr.percentile(values, p) for p in (0.5, 0.95, 0.99, 1.0)],
