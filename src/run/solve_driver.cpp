@@ -51,12 +51,15 @@ constexpr int32_t POLL_SLICES = 20;
 
 // The pages the searches touched are handed back before the process is gone, and that
 // takes time: 0.2 to 0.35 s a gigabyte measured here (a long run holds 1 to 3 GB). The
-// searches are stopped that much before the deadline, at a rate below the one measured,
-// so that the run as a whole ends on time.
+// searches are stopped early by what that would take, at a rate below the one measured,
+// beyond a part of the half second by which a run may end past its limit: a run that holds
+// little memory keeps all its time.
 constexpr size_t RELEASE_BYTES_PER_MS = 2500 * 1000;
+constexpr int64_t RELEASE_ALLOWANCE_MS = 200;
 
 int64_t release_margin_ms() {
-  return static_cast<int64_t>(resident_bytes() / RELEASE_BYTES_PER_MS);
+  const int64_t ms = static_cast<int64_t>(resident_bytes() / RELEASE_BYTES_PER_MS);
+  return ms > RELEASE_ALLOWANCE_MS ? ms - RELEASE_ALLOWANCE_MS : 0;
 }
 
 bool threads_running() {
