@@ -29,6 +29,8 @@ import random
 from collections import deque
 from dataclasses import dataclass
 
+from sokoban_levels import Board
+
 MAX_SIDE = 50
 MAX_MOVABLE = 64
 MAX_BYTES = 12000
@@ -302,17 +304,8 @@ def movable_boxes(rows: list[str]) -> tuple[int, bool]:
     onto, is frozen.  A frozen box on a goal counts as wall; one off its goal is a dead level.
     """
     height, width = len(rows), max(len(row) for row in rows)
-    walls, goals, boxes, player = set(), set(), set(), None
-    for r, row in enumerate(rows):
-        for c, ch in enumerate(row.ljust(width)):
-            if ch == "#":
-                walls.add((r, c))
-            if ch in ".*+":
-                goals.add((r, c))
-            if ch in "$*":
-                boxes.add((r, c))
-            if ch in "@+":
-                player = (r, c)
+    board = Board.from_rows(rows)
+    walls, goals, boxes, player = set(board.walls), board.goals, board.boxes, board.player
     steps = ((-1, 0), (0, 1), (1, 0), (0, -1))
 
     def is_wall(cell):
