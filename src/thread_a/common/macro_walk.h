@@ -52,7 +52,8 @@ insert_result macro_walk_box(const int32_t* reach, int32_t i, const uint64_t* ma
   int32_t count = 1;
   bidi_board[x] = CELL_FLOOR;
   for (int32_t e = 0; e < count; ++e) {
-    if (search_must_stop()) {
+    // Every 32 entries: a few fills each, so the clock is read every millisecond or so.
+    if ((e & 31) == 0 && search_must_stop()) {
       bidi_board[x] = CELL_BOX;
       return insert_result::stopped;
     }

@@ -66,8 +66,9 @@ bool box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full) {
   int32_t room = cell_splits_zone(x) ? 0 : 1;
   hard_map[x] = 0;
   int32_t count = 1;
-  // A stop ends the walk early; the caller looks at the clock too and gives up.
-  for (int32_t i = 0; i < count && room < 3 && !search_must_stop(); ++i) {
+  // A stop ends the walk early (looked at every 32 entries); the caller looks at the clock
+  // too and gives up.
+  for (int32_t i = 0; i < count && room < 3 && ((i & 31) != 0 || !search_must_stop()); ++i) {
     const int32_t u = pull_target_cell[i];
     const int32_t s = pull_target_sides[i];
     for (int32_t b = 1; b <= 8; b <<= 1) {

@@ -91,8 +91,8 @@ search_result expand_target_box(int32_t k, int32_t player_zone) {
   target_board[x] = CELL_FLOOR;
   for (int32_t i = 0; i < count; ++i) {
     // Each push is judged with a fill and a corral test: on a large board one box's
-    // pushes take long enough to look at the clock between them.
-    if (search_must_stop()) {
+    // pushes take long enough to look at the clock every 32 entries.
+    if ((i & 31) == 0 && search_must_stop()) {
       target_box_cells[k] = x;
       target_board[x] = CELL_BOX;
       return search_result::stopped;
