@@ -87,6 +87,11 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
         " itself; nothing is written, so the level stays as it is");
     return 0;
   }
+  if (!options.force && holds_other_than_solution(options.solution_file)) {
+    say("the solution file " + quoted(options.solution_file) +
+        " holds something other than a solution, so it is left as it is; -force replaces it");
+    return 0;
+  }
   // Said now rather than after the whole time limit; the file is tried again at the end,
   // in case the folder has been made meanwhile.
   const std::string problem = solution_file_problem(options.solution_file);
