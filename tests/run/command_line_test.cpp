@@ -384,6 +384,62 @@ TEST_F(ProgramRun, SlipsAreSaidOnStandardErrorAndTheFilesBehaveAsBefore) {
   }
 }
 
+TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
+  const std::string wall52(52, '#');
+  struct {
+    const char* name;
+    std::string level;
+    std::vector<std::string> more;  // further arguments
+    const char* said;               // in the one line of standard error with -v
+    int code;                       // with -status
+  } cases[] = {
+      {"solved", SOLVABLE_LEVEL, {}, "solved: ", 0},
+      {"no board", REJECTED_LEVEL, {}, "rejected: no board lines", 2},
+      {"two players", "#####\n#@$.#\n#@  #\n#####\n", {}, "exactly one player", 2},
+      {"tab in a row", "#####\n#@$.#\n#\t  #\n#####\n", {}, "2 rows and 5 columns", 2},
+      {"51 columns", wall52 + "\n#@$." + std::string(47, ' ') + "#\n" + wall52 + "\n", {},
+       "a row reaches column 52, at most 50", 2},
+      {"open", "#####\n#@$. \n#####\n", {}, "do not close the player's area", 2},
+      {"more boxes", "######\n#@$$.#\n######\n", {}, "2 boxes and 1 goals", 2},
+      {"unsolvable", "#####\n#@ .#\n#$  #\n#####\n", {}, "no solution exists", 1},
+      {"time", TWO_MOVE_LEVEL, {"-time", "-5"}, "no solution found", 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("level.txt", c.level);
+    std::vector<std::string> args{"-in", "level.txt", "-out", "sol.txt"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    // Without the new options (and without a terminal): as before, nothing said, code 0.
+    const run_result plain = run(args);
+    expect_clean_exit(plain);
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.out, "");
+    args.push_back("-v");
+    args.push_back("-status");
+    const run_result r = run(args);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("pushsolve: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    if (c.code == 0) {
+      expect_solution("sol.txt", c.level);
+    } else {
+      EXPECT_EQ(read_file("sol.txt"), "");
+    }
+  }
+  // Usage errors: code 3 with -status, 0 without.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-in", "missing.txt", "-out", "sol.txt"},
+        std::vector<std::string>{"-out", "sol.txt"}}) {
+    std::vector<std::string> with = args;
+    with.push_back("-status");
+    EXPECT_EQ(run(with).exit_code, 3);
+    EXPECT_EQ(run(args).exit_code, 0);
+  }
+}
+
 TEST_F(ProgramRun, OutputNamingTheLevelFileLeavesItUntouched) {
   ASSERT_EQ(mkdir(path("sub").c_str(), 0700), 0);
   write_file("level.txt", SOLVABLE_LEVEL);
