@@ -49,7 +49,8 @@ from result_files import (  # noqa: F401  (the runner's own names, for its calle
     format_table, in_shard, merge_result_files, parse_level_selection, parse_shard,
     run_heading, status_text, summarise, write_csv, write_json)
 # The cluster scripts read collections through the runner's split_collection and read_text.
-from sokoban_levels import MOVE_LETTERS, Level, read_text, replay, split_collection
+from sokoban_levels import (MOVE_LETTERS, SOLVER_READ_BYTES, Level, read_solver_text, read_text,
+                            replay, split_collection)
 from solution_show import DEFAULT_MOVE_DELAY, DEFAULT_PUSH_DELAY, show_solution
 
 REPO_DIR = Path(__file__).resolve().parent.parent
@@ -308,9 +309,13 @@ def check_solution(level_path: str, solution_path: str, selection: str | None,
                    show: dict | None = None) -> int:
     """Replays one solution and prints the verdict; with show (options of show_solution)
     the boards of the replay come first."""
-    levels = split_collection(read_text(level_path))
+    # Without --levels the solution is of the level the solver reads from the file itself,
+    # which lies within its first bytes; --levels numbers the levels of the whole collection,
+    # each of which the runner hands to the solver alone.
+    levels = split_collection(read_text(level_path) if selection else read_solver_text(level_path))
     if not levels:
-        print(f"{level_path}: no level found", file=sys.stderr)
+        where = "" if selection else f" in the first {SOLVER_READ_BYTES:,} bytes, all the solver reads"
+        print(f"{level_path}: no level found{where}", file=sys.stderr)
         return 2
     number = 1
     if selection:

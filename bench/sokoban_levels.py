@@ -164,9 +164,20 @@ def split_collection(text: str) -> list[Level]:
     return levels
 
 
+# The solver reads at most this many bytes of a level file; a level beyond them is one it
+# never sees.
+SOLVER_READ_BYTES = 12_000
+
+
 def read_text(path) -> str:
     """A level or collection file with its line ends as they are (no newline translation)."""
     return Path(path).read_bytes().decode("utf-8", errors="replace")
+
+
+def read_solver_text(path) -> str:
+    """The bytes of a level file that the solver reads when given the file itself."""
+    with open(path, "rb") as file:
+        return file.read(SOLVER_READ_BYTES).decode("utf-8", errors="replace")
 
 
 # ---------------------------------------------------------------- replay

@@ -43,6 +43,9 @@ const char* meant_option(const char* arg) {
   static const char* const names[][2] = {{"in", "-in"},
                                          {"out", "-out"},
                                          {"time", "-time"},
+                                         {"force", "-force"},
+                                         {"status", "-status"},
+                                         {"verbose", "-v"},
                                          {"help", "--help"},
                                          {"version", "--version"}};
   std::string word;
@@ -116,6 +119,8 @@ argument_check check_arguments(int argc, char** argv) {
       }
       if (!asked) asked = arg;
       ++i;
+    } else if (is_switch(arg)) {
+      ++i;
     } else if (looks_like_option(arg)) {
       const char* meant = meant_option(arg);
       check.slips.push_back("unknown option " + quoted(arg) +
@@ -155,6 +160,7 @@ argument_check check_arguments(int argc, char** argv) {
 
 const char* usage_text() {
   return "Usage: pushsolve -in LEVELFILE -out SOLUTIONFILE [-time SECONDS]\n"
+         "                 [-force] [-v] [-status]\n"
          "\n"
          "Solves the first Sokoban level of LEVELFILE (XSB text) and writes the solution\n"
          "to SOLUTIONFILE as one line of moves: u r d l walk, U R D L push a box.\n"
@@ -162,14 +168,24 @@ const char* usage_text() {
          "  -in LEVELFILE      the level file; only its first 12,000 bytes are read\n"
          "  -out SOLUTIONFILE  the solution file, replaced whole at the end of the run\n"
          "  -time SECONDS      time limit in whole seconds; 600 when absent or 0\n"
+         "  -force             replace SOLUTIONFILE even when it holds something other than\n"
+         "                     a solution (move letters and line ends, or \"Out of memory.\")\n"
+         "  -v                 end with one line on standard error saying how the run\n"
+         "                     ended (always so when standard error is a terminal)\n"
+         "  -status            exit code 0 solved, 1 no solution found or none exists,\n"
+         "                     2 level rejected, 3 usage error (missing option, level file\n"
+         "                     not opened, solution file refused or not written)\n"
          "  -h, --help         show this text\n"
          "  --version          show the version\n"
          "\n"
          "The solution file is empty when the level is rejected or no solution is found\n"
          "in time, and holds \"Out of memory.\" when the working memory (about 3.6 GB of\n"
          "address space) cannot be reserved. It is not written when -in or -out is\n"
-         "missing, when the level file cannot be opened, or when -out names the level\n"
-         "file. The exit code is always 0; problems are reported on standard error.\n";
+         "missing, when the level file cannot be opened, when -out names the level\n"
+         "file, or when it holds something else and -force is not given. A device, a pipe\n"
+         "or the file standard output goes to is written in place, after what it holds.\n"
+         "Without -status the exit code is always 0; problems are reported on standard\n"
+         "error.\n";
 }
 
 const char* version_text() { return "pushsolve " PUSHSOLVE_VERSION; }

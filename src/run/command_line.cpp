@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "base/clock.h"
 #include "base/move_string.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
@@ -58,9 +60,55 @@ void say(const std::string& line) { std::fprintf(stderr, "pushsolve: %s\n", line
 
 std::string quoted(const char* text) { return std::string("'") + text + "'"; }
 
-void write_solution_file(const char* name, const char* text) {
+bool write_solution_file(const char* name, const char* text) {
   const std::string error = write_file_whole(name, text);
   if (!error.empty()) say("the solution file " + quoted(name) + " was not written: " + error);
+  return error.empty();
+}
+
+// The exit codes of -status.
+enum : int32_t { EXIT_SOLVED = 0, EXIT_NOT_FOUND = 1, EXIT_REJECTED = 2, EXIT_USAGE = 3 };
+
+std::string seconds_text(int64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
+  return text;
+}
+
+// Why the reader turned the level down, from what it leaves behind: the sizes and box
+// counts it read, and the cell codes once the grid was copied.
+std::string rejection_text(int32_t status) {
+  const std::string rows = std::to_string(board_rows);
+  const std::string width = std::to_string(board_width);
+  switch (status) {
+    case STATUS_TOO_BIG:
+      if (board_rows > MAX_SIDE) return "the level is rejected: " + rows + " rows, at most 50";
+      return "the level is rejected: a row reaches column " + width + ", at most 50";
+    case STATUS_TOO_MANY_BOXES:
+      return "the level is rejected: " + std::to_string(movable_box_count) +
+             " boxes can move, at most 64";
+    case STATUS_BAD_LAYOUT: {
+      int32_t goals = 0;
+      bool sealed_off = false;  // cells marked unreachable: the walls closed the area
+      for (int32_t cell = 0; cell < cell_count; ++cell) {
+        if (level_cells[cell] == CELL_OUTSIDE) sealed_off = true;
+        if (level_cells[cell] != CELL_OUTSIDE && (level_cells[cell] & CELL_GOAL)) ++goals;
+      }
+      if (sealed_off)
+        return "the level is rejected: " + std::to_string(box_count_read) +
+               " boxes and a different number of goals";
+      if (goals == box_count_read)
+        return "the level is rejected: the walls do not close the player's area";
+      return "the level is rejected: the walls do not close the player's area, or " +
+             std::to_string(box_count_read) + " boxes and " + std::to_string(goals) + " goals";
+    }
+    default:
+      if (board_rows == 0) return "the level is rejected: no board lines (lines of # @ + $ * . - _ and spaces)";
+      return "the level is rejected: its board of " + rows + " rows and " + width + " columns with " +
+             std::to_string(box_count_read) +
+             " boxes needs at least 3 rows and 3 columns, a box, a goal and exactly one player"
+             " (a line with any other character, a tab say, ends the board)";
+  }
 }
 
 }  // namespace
@@ -68,6 +116,10 @@ void write_solution_file(const char* name, const char* text) {
 int32_t run_program(int argc, char** argv) { return run_program_with(argc, argv, THREADS_BOTH); }
 
 int32_t run_program_with(int argc, char** argv, int32_t threads) {
+  const int64_t started_ms = clock_ms();
+  const program_options switches = walk_options(argc, argv);
+  const bool tell = switches.verbose || isatty(2);
+  auto finish = [&](int32_t code) { return switches.status ? code : 0; };
   const argument_check check = check_arguments(argc, argv);
   if (check.request == argument_request::help) {
     std::fputs(usage_text(), stdout);
@@ -79,13 +131,18 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   }
   for (const std::string& slip : check.slips) say(slip);
 
-  if (argc < 3) return 0;
+  if (argc < 3) return finish(EXIT_USAGE);
   const program_options options = walk_options(argc, argv);
-  if (options.level_file[0] == '\0' || options.solution_file[0] == '\0') return 0;
+  if (options.level_file[0] == '\0' || options.solution_file[0] == '\0') return finish(EXIT_USAGE);
   if (names_same_file(options.level_file, options.solution_file)) {
     say("-out names the level file " + quoted(options.level_file) +
         " itself; nothing is written, so the level stays as it is");
-    return 0;
+    return finish(EXIT_USAGE);
+  }
+  if (!options.force && holds_other_than_solution(options.solution_file)) {
+    say("the solution file " + quoted(options.solution_file) +
+        " holds something other than a solution, so it is left as it is; -force replaces it");
+    return finish(EXIT_USAGE);
   }
   // Said now rather than after the whole time limit; the file is tried again at the end,
   // in case the folder has been made meanwhile.
@@ -96,14 +153,15 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
 
   if (!reserve_working_areas()) {
     write_solution_file(options.solution_file, "Out of memory.\n");
-    return 0;
+    if (tell) say("out of memory: the working memory (about 3.6 GB) could not be reserved");
+    return finish(EXIT_NOT_FOUND);
   }
   time_limit = parse_time_limit(options.time_text);
 
   if (const int error = read_level_file(options.level_file)) {
     say("cannot open the level file " + quoted(options.level_file) + ": " + std::strerror(error));
     release_working_areas();
-    return 0;
+    return finish(EXIT_USAGE);
   }
   level_status = read_level();
   solve_with(threads);
@@ -111,6 +169,31 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
 
   std::string text;
   if (run_status == STATUS_SOLVED) text = std::string(solution_text) + "\n";
-  write_solution_file(options.solution_file, text.c_str());
-  return 0;
+  const bool written = write_solution_file(options.solution_file, text.c_str());
+
+  const int64_t elapsed_ms = clock_ms() - started_ms;
+  std::string line;
+  int32_t code = EXIT_NOT_FOUND;
+  if (level_status == STATUS_UNSOLVABLE || run_status == STATUS_UNSOLVABLE) {
+    line = "no solution exists: the searches proved it";
+  } else if (level_status != STATUS_OK) {
+    line = rejection_text(level_status);
+    code = EXIT_REJECTED;
+  } else if (run_status == STATUS_SOLVED) {
+    const size_t moves = std::strlen(solution_text);
+    size_t pushes = 0;
+    for (size_t i = 0; i < moves; ++i) pushes += std::isupper(static_cast<unsigned char>(solution_text[i])) ? 1 : 0;
+    line = "solved: " + std::to_string(moves) + " moves, " + std::to_string(pushes) + " pushes, " +
+           seconds_text(elapsed_ms);
+    code = EXIT_SOLVED;
+  } else if (run_status == STATUS_REPLAY_FAILED) {
+    line = "a solution was found but failed the replay check, so none is written";
+  } else if (elapsed_ms + 1000 >= static_cast<int64_t>(time_limit) * 1000) {
+    line = "no solution found within " + std::to_string(time_limit) + " s";
+  } else {
+    line = "no solution found: the searches ended after " + seconds_text(elapsed_ms) +
+           " of the " + std::to_string(time_limit) + " s limit";
+  }
+  if (tell) say(line);
+  return finish(written ? code : EXIT_USAGE);
 }

@@ -3,8 +3,23 @@
 #include <climits>
 #include <cstring>
 
+bool is_switch(const char* arg) {
+  return std::strcmp(arg, "-force") == 0 || std::strcmp(arg, "-v") == 0 ||
+         std::strcmp(arg, "-status") == 0;
+}
+
 program_options walk_options(int argc, char** argv) {
   program_options options;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const char* before = argv[i - 1];
+    if (i > 1 && (std::strcmp(before, "-in") == 0 || std::strcmp(before, "-out") == 0 ||
+                  std::strcmp(before, "-time") == 0))
+      continue;
+    if (std::strcmp(arg, "-force") == 0) options.force = true;
+    if (std::strcmp(arg, "-v") == 0) options.verbose = true;
+    if (std::strcmp(arg, "-status") == 0) options.status = true;
+  }
   for (int i = 1; i + 1 < argc; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "-in") == 0) {

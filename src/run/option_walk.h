@@ -7,7 +7,15 @@ struct program_options {
   const char* level_file = "";
   const char* solution_file = "";
   const char* time_text = "";
+  // Switches without a value, anywhere on the line, the last argument included; a switch
+  // word right after -in, -out or -time is that option's value instead.
+  bool force = false;    // -force: an existing -out that is no solution file is replaced
+  bool verbose = false;  // -v: the line that says how the run ended, also off a terminal
+  bool status = false;   // -status: the exit code says how the run ended
 };
+
+// True for the words of the switches above.
+bool is_switch(const char* arg);
 
 // Walks argv[1 .. argc-2] for "-in", "-out" and "-time", each taking the argument after it;
 // that argument is examined as an option in its turn, and a later occurrence wins.

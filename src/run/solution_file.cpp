@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,43 @@ std::string write_directly(const std::string& path, const char* text) {
   return error;
 }
 
+// The standard stream (1 or 2) that writes into the same file as the name, or -1.
+int stream_of(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return -1;
+  for (int fd : {1, 2}) {
+    struct stat sf;
+    if (fstat(fd, &sf) == 0 && sf.st_dev == st.st_dev && sf.st_ino == st.st_ino) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
+
+bool holds_other_than_solution(const char* name) {
+  struct stat st;
+  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (stream_of(name) >= 0) return false;  // written in place, never replaced
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;  // not readable: the write itself will say what is wrong
+  static const char OUT_OF_MEMORY[] = "Out of memory.";
+  std::string head;
+  bool letters_only = true;
+  char buf[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    if (head.size() < 32) head.append(buf, static_cast<size_t>(std::min<ssize_t>(got, 32)));
+    for (ssize_t i = 0; i < got && letters_only; ++i)
+      letters_only = std::strchr("urdlURDL\r\n", buf[i]) != nullptr && buf[i] != '\0';
+    if (!letters_only && head.size() >= 32) break;
+  }
+  close(fd);
+  if (letters_only) return false;
+  const std::string line = OUT_OF_MEMORY;
+  return !(head == line || head == line + "\n" || head == line + "\r\n");
+}
 
 bool names_same_file(const char* a, const char* b) {
   if (std::strcmp(a, b) == 0) return true;
@@ -89,6 +126,11 @@ std::string write_file_whole(const char* name, const char* text) {
   struct stat st;
   const bool exists = stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return "it is a folder";
+  // Renaming over the file a stream goes to would drop what the stream wrote before, and
+  // reopening it would write from its start; the stream's descriptor writes after it.
+  if (const int stream = exists ? stream_of(path) : -1; stream >= 0) {
+    return write_all(stream, text);
+  }
   if (exists && !S_ISREG(st.st_mode)) return write_directly(path, text);
   // Replacing by rename needs no write access to the file itself; a file that may not be
   // written stays as it is.

@@ -10,8 +10,15 @@ bool names_same_file(const char* a, const char* b);
 // be written, or the name is a folder or a file that may not be written.
 std::string solution_file_problem(const char* name);
 
+// True when the name is a regular file that holds something other than a solution file's
+// text: move letters and line ends, or the out-of-memory line. Such a file was not written
+// by this program, and replacing it could lose a level or a collection.
+bool holds_other_than_solution(const char* name);
+
 // Puts the text into the file whole. A regular file (or a new one) is written as a
 // temporary file in the same folder and renamed over it, so a reader sees the old file or
 // the new one and never a part, and a failed write leaves the old file as it was. A device
-// or pipe is written directly. Returns "" or what went wrong.
+// or pipe, and the file that standard output or standard error goes to, are written in
+// place: the stream's own descriptor is written, so what it already holds stays before the
+// text. Returns "" or what went wrong.
 std::string write_file_whole(const char* name, const char* text);

@@ -1,12 +1,15 @@
 // The program as a whole, run as a separate process in a scratch directory: which file it
 // writes, with what, and that it always exits 0.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -160,7 +163,7 @@ TEST_F(ProgramRun, NegativeTimeEndsAtOnceWithEmptyFile) {
 
 TEST_F(ProgramRun, RejectedLevelLeavesEmptyFileReplacingOldOne) {
   write_file("level.txt", REJECTED_LEVEL);
-  write_file("sol.txt", "an old solution that must go\n");
+  write_file("sol.txt", "uuRRdLLd\n");  // an old solution: this program's kind of file
   expect_clean_exit(run({"-in", "level.txt", "-out", "sol.txt"}));
   ASSERT_TRUE(exists("sol.txt"));
   EXPECT_EQ(read_file("sol.txt"), "");
@@ -168,8 +171,77 @@ TEST_F(ProgramRun, RejectedLevelLeavesEmptyFileReplacingOldOne) {
 
 TEST_F(ProgramRun, SolutionReplacesOldFile) {
   write_file("level.txt", SOLVABLE_LEVEL);
-  write_file("sol.txt", std::string(5000, 'x'));
+  write_file("sol.txt", std::string(5000, 'u') + "\r\n");
   expect_clean_exit(run({"-in", "level.txt", "-out", "sol.txt"}));
+  expect_solution("sol.txt", SOLVABLE_LEVEL);
+}
+
+TEST_F(ProgramRun, AnOutputThatIsNoSolutionFileIsLeftAloneWithoutForce) {
+  write_file("level.txt", SOLVABLE_LEVEL);
+  // Solution files of this program: replaced without a word.
+  for (const char* old : {"", "\n", "uRdL\n", "uR\r\ndL", "Out of memory.\n", "Out of memory."}) {
+    SCOPED_TRACE(old);
+    write_file("sol.txt", old);
+    const run_result r = run({"-in", "level.txt", "-out", "sol.txt"});
+    expect_clean_exit(r);
+    EXPECT_EQ(r.err, "");
+    expect_solution("sol.txt", SOLVABLE_LEVEL);
+  }
+  // Anything else, above all a level swapped in for -out: one line, and the file as it was.
+  for (const std::string& old : {SOLVABLE_LEVEL, std::string("uRdL x\n"), std::string("Out of memory.\nu"),
+                                std::string(20000, 'u') + "#", std::string("uR\0dL", 5)}) {
+    SCOPED_TRACE(old.substr(0, 20));
+    write_file("sol.txt", old);
+    const run_result r = run({"-in", "level.txt", "-out", "sol.txt"});
+    expect_clean_exit(r);
+    EXPECT_NE(r.err.find("left as it is; -force replaces it"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(read_file("sol.txt"), old);
+    const run_result forced = run({"-in", "level.txt", "-out", "sol.txt", "-force"});
+    expect_clean_exit(forced);
+    EXPECT_EQ(forced.err, "");
+    expect_solution("sol.txt", SOLVABLE_LEVEL);
+  }
+  // The swapped call of a second run: the level file stays a level.
+  write_file("sol.txt", "uRdL\n");
+  expect_clean_exit(run({"-in", "sol.txt", "-out", "level.txt"}));
+  EXPECT_EQ(read_file("level.txt"), SOLVABLE_LEVEL);
+}
+
+TEST_F(ProgramRun, TheFileStandardOutputGoesToIsWrittenInPlace) {
+  write_file("level.txt", SOLVABLE_LEVEL);
+  // As `{ echo header; pushsolve ... -out NAME; } > log`: the log keeps its header.
+  for (const char* out : {"/dev/stdout", "log", "./log"}) {
+    SCOPED_TRACE(out);
+    write_file("log", "header\n");
+    const std::string log = path("log");
+    const run_result r = run({"-in", "level.txt", "-out", out}, 60, [&log] {
+      const int fd = open(log.c_str(), O_WRONLY);
+      if (fd < 0 || lseek(fd, 0, SEEK_END) < 0 || dup2(fd, 1) < 0) _exit(126);
+    });
+    expect_clean_exit(r);
+    EXPECT_EQ(r.err, "");
+    const std::string text = read_file("log");
+    ASSERT_EQ(text.rfind("header\n", 0), 0u) << text;
+    write_file("sol.txt", text.substr(7));
+    expect_solution("sol.txt", SOLVABLE_LEVEL);
+  }
+  // A pipe is written in place as well, never replaced by a file of that name.
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&] {
+    const int fd = open(path("fifo").c_str(), O_RDONLY);
+    char buf[4096];
+    for (ssize_t got; fd >= 0 && (got = read(fd, buf, sizeof buf)) > 0;) piped.append(buf, got);
+    if (fd >= 0) close(fd);
+  });
+  const run_result r = run({"-in", "level.txt", "-out", "fifo"});
+  reader.join();
+  expect_clean_exit(r);
+  struct stat st;
+  ASSERT_EQ(lstat(path("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  write_file("sol.txt", piped);
   expect_solution("sol.txt", SOLVABLE_LEVEL);
 }
 
@@ -309,6 +381,62 @@ TEST_F(ProgramRun, SlipsAreSaidOnStandardErrorAndTheFilesBehaveAsBefore) {
     if (c.written) {
       ASSERT_EQ(unlink(path(c.written).c_str()), 0);
     }
+  }
+}
+
+TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
+  const std::string wall52(52, '#');
+  struct {
+    const char* name;
+    std::string level;
+    std::vector<std::string> more;  // further arguments
+    const char* said;               // in the one line of standard error with -v
+    int code;                       // with -status
+  } cases[] = {
+      {"solved", SOLVABLE_LEVEL, {}, "solved: ", 0},
+      {"no board", REJECTED_LEVEL, {}, "rejected: no board lines", 2},
+      {"two players", "#####\n#@$.#\n#@  #\n#####\n", {}, "exactly one player", 2},
+      {"tab in a row", "#####\n#@$.#\n#\t  #\n#####\n", {}, "2 rows and 5 columns", 2},
+      {"51 columns", wall52 + "\n#@$." + std::string(47, ' ') + "#\n" + wall52 + "\n", {},
+       "a row reaches column 52, at most 50", 2},
+      {"open", "#####\n#@$. \n#####\n", {}, "do not close the player's area", 2},
+      {"more boxes", "######\n#@$$.#\n######\n", {}, "2 boxes and 1 goals", 2},
+      {"unsolvable", "#####\n#@ .#\n#$  #\n#####\n", {}, "no solution exists", 1},
+      {"time", TWO_MOVE_LEVEL, {"-time", "-5"}, "no solution found", 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("level.txt", c.level);
+    std::vector<std::string> args{"-in", "level.txt", "-out", "sol.txt"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    // Without the new options (and without a terminal): as before, nothing said, code 0.
+    const run_result plain = run(args);
+    expect_clean_exit(plain);
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.out, "");
+    args.push_back("-v");
+    args.push_back("-status");
+    const run_result r = run(args);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("pushsolve: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    if (c.code == 0) {
+      expect_solution("sol.txt", c.level);
+    } else {
+      EXPECT_EQ(read_file("sol.txt"), "");
+    }
+  }
+  // Usage errors: code 3 with -status, 0 without.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-in", "missing.txt", "-out", "sol.txt"},
+        std::vector<std::string>{"-out", "sol.txt"}}) {
+    std::vector<std::string> with = args;
+    with.push_back("-status");
+    EXPECT_EQ(run(with).exit_code, 3);
+    EXPECT_EQ(run(args).exit_code, 0);
   }
 }
 

@@ -14,7 +14,8 @@
 
 namespace {
 
-const std::string OLD_SOLUTION = "an old solution that must survive a failed write\n";
+// Move letters, as an old solution file of this program holds.
+const std::string OLD_SOLUTION = "uuRRdLLdrrUU\n";
 
 TEST_F(ProgramRun, FailedWriteLeavesTheOldFileAndNoPartOfTheNew) {
   write_file("level.txt", MICROBAN_1);

@@ -402,6 +402,27 @@ class FakeSolverTest(unittest.TestCase):
                 self.assertIn("level 2 (second)", out)
                 self.assertIn(message, out)
 
+    def test_check_reads_the_bytes_the_solver_reads(self):
+        # A header of more than 12,000 bytes: the solver sees no level in the file, and a
+        # level whose rows straddle the cut is seen cut off, by both.
+        solution = self.dir / "solution.txt"
+        solution.write_bytes(b"RRR\n")
+        board = "\n".join(LINE_LEVEL) + "\n"
+        late = self.dir / "late.txt"
+        late.write_text("; header\n" * 1400 + board)
+        code, _ = run_main("--check-solution", late, solution)
+        self.assertEqual(code, 2)
+        code, out = run_main("--check-solution", late, solution, "--levels", "1")
+        self.assertEqual(code, 0, out)  # a collection's level, handed to the solver alone
+        header = "; header\n" * 1332
+        cut = self.dir / "cut.txt"
+        cut.write_text(header + board)
+        self.assertLess(len(header) + 10, sl.SOLVER_READ_BYTES)
+        self.assertGreater(len(header) + len(board), sl.SOLVER_READ_BYTES)
+        code, out = run_main("--check-solution", cut, solution)
+        self.assertNotEqual(code, 0, out)
+        self.assertNotIn("solved", out)
+
     def test_commands_do_what_the_lines_without_them_do(self):
         collection = self.collection(["good", "wrong"])
         solution = self.dir / "solution.txt"
