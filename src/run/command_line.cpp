@@ -151,6 +151,10 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
     say("the solution file " + quoted(options.solution_file) + " cannot be written (" + problem +
         "); the search runs, but its result will be lost");
 
+  if (options.time_given) {
+    if (const std::string hint = time_hint(options.time_text); !hint.empty()) say(hint);
+  }
+
   if (!reserve_working_areas()) {
     write_solution_file(options.solution_file, "Out of memory.\n");
     if (tell) say("out of memory: the working memory (about 3.6 GB) could not be reserved");

@@ -28,6 +28,7 @@ program_options walk_options(int argc, char** argv) {
       options.solution_file = argv[i + 1];
     } else if (std::strcmp(arg, "-time") == 0) {
       options.time_text = argv[i + 1];
+      options.time_given = true;
     }
   }
   return options;
@@ -55,4 +56,34 @@ int32_t parse_time_limit(const char* text) {
   if (signed_value < INT_MIN) signed_value = INT_MIN;
   if (signed_value == 0) return DEFAULT_SECONDS;
   return static_cast<int32_t>(signed_value);
+}
+
+std::string time_hint(const char* text) {
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  const char* p = text;
+  while (space(*p)) ++p;
+  if (*p == '+' || *p == '-') ++p;
+  while (*p == '0') ++p;
+  const char* significant = p;  // the digits after any leading zeros
+  while (*p >= '0' && *p <= '9') ++p;
+  const std::string digits(significant, static_cast<size_t>(p - significant));
+  const bool any_digit = p > text && p[-1] >= '0' && p[-1] <= '9';
+  while (space(*p)) ++p;
+  const bool whole = any_digit && *p == '\0';
+  const int32_t seconds = parse_time_limit(text);
+  const bool zero = digits.empty();  // no digits or only zeros: the default
+  // A whole number past the int range is read as the end of the range.
+  const bool past_range =
+      whole && !zero && digits != std::to_string(seconds < 0 ? -static_cast<int64_t>(seconds) : seconds);
+  if (whole && !zero && !past_range) return "";
+  bool plain = *text != '\0';
+  for (const char* c = text; *c; ++c) plain = plain && !space(*c);
+  constexpr size_t SHOWN_CHARS = 40;  // a run of thousands of digits is cut in the line
+  std::string shown = text;
+  if (shown.size() > SHOWN_CHARS) shown = shown.substr(0, SHOWN_CHARS) + "...";
+  if (!plain) shown = "'" + shown + "'";
+  const std::string head = "-time " + shown + " is read as " + std::to_string(seconds) + " s";
+  if (zero) return head + ", the default";
+  if (past_range) return head + ", the " + (seconds < 0 ? "smallest" : "largest") + " limit there is";
+  return head + ": the limit is whole seconds";
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Option values as given on the command line. They point into argv, so a value of any
 // length is kept whole: a long name opens exactly that name, never a cut-off prefix of it.
@@ -7,6 +8,7 @@ struct program_options {
   const char* level_file = "";
   const char* solution_file = "";
   const char* time_text = "";
+  bool time_given = false;  // -time has a value, which may be empty
   // Switches without a value, anywhere on the line, the last argument included; a switch
   // word right after -in, -out or -time is that option's value instead.
   bool force = false;    // -force: an existing -out that is no solution file is replaced
@@ -24,3 +26,8 @@ program_options walk_options(int argc, char** argv);
 // Seconds of the time text: leading white space, a sign, then digits up to the first
 // other character (none reads 0). 0 becomes 600; values beyond the int range saturate.
 int32_t parse_time_limit(const char* text);
+
+// What a time text that is no whole number of seconds is read as, in one line for standard
+// error without "pushsolve: ", or "" for a whole number (white space around it allowed):
+// a fraction, an exponent, a word, 0, a lone sign, an empty value, a number past the range.
+std::string time_hint(const char* text);

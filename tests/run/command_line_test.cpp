@@ -150,6 +150,59 @@ TEST_F(ProgramRun, ZeroOrWordyTimeStillSearches) {
   }
 }
 
+TEST_F(ProgramRun, ATimeThatIsNoWholeNumberIsSaidWithItsReading) {
+  write_file("level.txt", SOLVABLE_LEVEL);
+  struct {
+    std::string time;
+    std::vector<std::string> said;  // the lines of standard error, each after "pushsolve: "
+    bool solved = true;
+  } cases[] = {
+      {"1.5", {"-time 1.5 is read as 1 s: the limit is whole seconds"}},
+      {"1e2", {"-time 1e2 is read as 1 s: the limit is whole seconds"}},
+      {"30abc", {"-time 30abc is read as 30 s: the limit is whole seconds"}},
+      {"0.5", {"-time 0.5 is read as 600 s, the default"}},
+      {"abc", {"-time abc is read as 600 s, the default"}},
+      {"0", {"-time 0 is read as 600 s, the default"}},
+      {"-0", {"-time -0 is read as 600 s, the default"}},
+      {"-", {"-time - is read as 600 s, the default"}},
+      {"- 5", {"-time '- 5' is read as 600 s, the default"}},
+      {"", {"the value after -time is empty", "-time '' is read as 600 s, the default"}},
+      {"99999999999", {"-time 99999999999 is read as 2147483647 s, the largest limit there is"}},
+      {"-1.5", {"-time -1.5 is read as -1 s: the limit is whole seconds"}, false},
+      // Whole numbers: nothing to say.
+      {"5", {}},
+      {"+5", {}},
+      {"0007", {}},
+      {" 7 ", {}},
+      {"2147483647", {}},
+      {"-5", {}, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE("'" + c.time + "'");
+    const run_result r = run({"-in", "level.txt", "-out", "sol.txt", "-time", c.time});
+    expect_clean_exit(r);
+    EXPECT_EQ(r.out, "");
+    std::string expected;
+    for (auto& line : c.said) expected += "pushsolve: " + line + "\n";
+    EXPECT_EQ(r.err, expected);
+    if (c.solved) {
+      expect_solution("sol.txt", SOLVABLE_LEVEL);
+    } else {
+      EXPECT_EQ(read_file("sol.txt"), "");
+    }
+  }
+  // Only the value in force is read, and only a run that searches says it.
+  EXPECT_EQ(run({"-in", "level.txt", "-out", "sol.txt", "-time", "abc", "-time", "5"}).err, "");
+  EXPECT_EQ(run({"-in", "level.txt", "-out", "sol.txt", "-time", "5", "-time", "abc"}).err,
+            "pushsolve: -time abc is read as 600 s, the default\n");
+  EXPECT_EQ(run({"-in", "missing.txt", "-time", "1.5"}).err.find("-time"), std::string::npos);
+  // Thousands of digits are cut in the line.
+  const std::string digits(5000, '7');
+  EXPECT_EQ(run({"-in", "level.txt", "-out", "sol.txt", "-time", digits}).err,
+            "pushsolve: -time " + digits.substr(0, 40) +
+                "... is read as 2147483647 s, the largest limit there is\n");
+}
+
 TEST_F(ProgramRun, NegativeTimeEndsAtOnceWithEmptyFile) {
   write_file("level.txt", TWO_MOVE_LEVEL);
   expect_clean_exit(run({"-in", "level.txt", "-out", "sol.txt"}));
