@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -25,11 +26,16 @@ namespace {
 constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 constexpr size_t BYTE_ORDER_MARK_BYTES = sizeof BYTE_ORDER_MARK - 1;
 
-// Reads at most LEVEL_TEXT_BYTES of the file into level_text, without a leading byte-order
-// mark; the text ends at the first NUL or after the last byte read. Returns 0, or the error
-// number when the file cannot be opened or read.
+// "-" as the level file is standard input, as the solution file standard output.
+bool is_stream(const char* name) { return std::strcmp(name, "-") == 0; }
+
+// Reads at most LEVEL_TEXT_BYTES of the file (or of standard input) into level_text, without
+// a leading byte-order mark; the text ends at the first NUL or after the last byte read.
+// What standard input holds beyond the limit is left unread, as the rest of a file is.
+// Returns 0, or the error number when the file cannot be opened or read.
 int read_level_file(const char* name) {
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  const bool stream = is_stream(name);
+  const int fd = stream ? 0 : open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   std::memset(level_text, 0, sizeof level_text);
   size_t total = 0;
@@ -46,7 +52,7 @@ int read_level_file(const char* name) {
       break;
     }
   }
-  close(fd);
+  if (!stream) close(fd);
   if (total >= BYTE_ORDER_MARK_BYTES &&
       std::memcmp(level_text, BYTE_ORDER_MARK, BYTE_ORDER_MARK_BYTES) == 0) {
     total -= BYTE_ORDER_MARK_BYTES;
@@ -61,9 +67,26 @@ void say(const std::string& line) { std::fprintf(stderr, "pushsolve: %s\n", line
 std::string quoted(const char* text) { return std::string("'") + text + "'"; }
 
 bool write_solution_file(const char* name, const char* text) {
+  if (is_stream(name)) {
+    const std::string error = write_to_stream(1, text);
+    if (!error.empty()) say("the solution was not written to standard output: " + error);
+    return error.empty();
+  }
   const std::string error = write_file_whole(name, text);
   if (!error.empty()) say("the solution file " + quoted(name) + " was not written: " + error);
   return error.empty();
+}
+
+// True when writing the solution would change the level file. With a stream on either
+// side only a regular file is at risk: `-in - < level` with `-out level`, or `-out -` with
+// standard output appended to the level file; two names of one terminal or pipe are not.
+bool solution_overwrites_level(const char* level, const char* solution) {
+  if (!is_stream(level) && !is_stream(solution)) return names_same_file(level, solution);
+  struct stat a;
+  struct stat b;
+  const bool known = (is_stream(level) ? fstat(0, &a) : stat(level, &a)) == 0 &&
+                     (is_stream(solution) ? fstat(1, &b) : stat(solution, &b)) == 0;
+  return known && S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The exit codes of -status.
@@ -116,7 +139,7 @@ std::string rejection_text(int32_t status) {
 int32_t run_program(int argc, char** argv) { return run_program_with(argc, argv, THREADS_BOTH); }
 
 int32_t run_program_with(int argc, char** argv, int32_t threads) {
-  const int64_t started_ms = clock_ms();
+  int64_t started_ms = clock_ms();
   const program_options switches = walk_options(argc, argv);
   const bool tell = switches.verbose || isatty(2);
   auto finish = [&](int32_t code) { return switches.status ? code : 0; };
@@ -134,19 +157,22 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   if (argc < 3) return finish(EXIT_USAGE);
   const program_options options = walk_options(argc, argv);
   if (options.level_file[0] == '\0' || options.solution_file[0] == '\0') return finish(EXIT_USAGE);
-  if (names_same_file(options.level_file, options.solution_file)) {
-    say("-out names the level file " + quoted(options.level_file) +
+  if (solution_overwrites_level(options.level_file, options.solution_file)) {
+    say(std::string("-out names the level file ") +
+        (is_stream(options.level_file) ? "that standard input reads"
+                                       : quoted(options.level_file)) +
         " itself; nothing is written, so the level stays as it is");
     return finish(EXIT_USAGE);
   }
-  if (!options.force && holds_other_than_solution(options.solution_file)) {
+  const bool to_stream = is_stream(options.solution_file);
+  if (!to_stream && !options.force && holds_other_than_solution(options.solution_file)) {
     say("the solution file " + quoted(options.solution_file) +
         " holds something other than a solution, so it is left as it is; -force replaces it");
     return finish(EXIT_USAGE);
   }
   // Said now rather than after the whole time limit; the file is tried again at the end,
   // in case the folder has been made meanwhile.
-  const std::string problem = solution_file_problem(options.solution_file);
+  const std::string problem = to_stream ? "" : solution_file_problem(options.solution_file);
   if (!problem.empty())
     say("the solution file " + quoted(options.solution_file) + " cannot be written (" + problem +
         "); the search runs, but its result will be lost");
@@ -162,11 +188,18 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   }
   time_limit = parse_time_limit(options.time_text);
 
+  // A person at a terminal is told that the level is awaited, and how to end it.
+  if (is_stream(options.level_file) && isatty(0) && tell)
+    say("reading the level from standard input; end it with Ctrl-D");
   if (const int error = read_level_file(options.level_file)) {
-    say("cannot open the level file " + quoted(options.level_file) + ": " + std::strerror(error));
+    say((is_stream(options.level_file) ? std::string("cannot read the level from standard input")
+                                       : "cannot open the level file " + quoted(options.level_file)) +
+        ": " + std::strerror(error));
     release_working_areas();
     return finish(EXIT_USAGE);
   }
+  // The limit runs from the end of the reading; a level typed or piped slowly takes none of it.
+  if (is_stream(options.level_file)) started_ms = clock_ms();
   level_status = read_level();
   solve_with(threads);
   release_working_areas();

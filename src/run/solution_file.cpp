@@ -71,6 +71,8 @@ int stream_of(const std::string& path) {
 
 }  // namespace
 
+std::string write_to_stream(int fd, const char* text) { return write_all(fd, text); }
+
 bool holds_other_than_solution(const char* name) {
   struct stat st;
   if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -22,3 +22,7 @@ bool holds_other_than_solution(const char* name);
 // place: the stream's own descriptor is written, so what it already holds stays before the
 // text. Returns "" or what went wrong.
 std::string write_file_whole(const char* name, const char* text);
+
+// Writes the whole text to an open descriptor (standard output for "-out -"). Returns ""
+// or what went wrong.
+std::string write_to_stream(int fd, const char* text);

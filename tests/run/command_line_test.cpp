@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <set>
 #include <thread>
 #include <string>
@@ -317,6 +318,118 @@ TEST_F(ProgramRun, OnlyTheFirst12000BytesAreRead) {
   expect_clean_exit(run({"-in", "late.txt", "-out", "late_sol.txt"}));
   ASSERT_TRUE(exists("late_sol.txt"));
   EXPECT_EQ(read_file("late_sol.txt"), "");
+}
+
+// Runs in the child: standard input is a pipe that holds the text and then ends.
+std::function<void()> piped_input(const std::string& text) {
+  return [text] {
+    int p[2];
+    if (pipe(p) != 0) _exit(126);
+    // Every text here fits in the pipe's buffer, so the write does not wait for a reader.
+    if (write(p[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(126);
+    close(p[1]);
+    if (dup2(p[0], 0) < 0) _exit(126);
+    close(p[0]);
+  };
+}
+
+TEST_F(ProgramRun, ADashReadsTheLevelFromStandardInputAndWritesTheSolutionToStandardOutput) {
+  // A file named "-" is neither read nor written: the dash stands for the stream.
+  write_file("level.txt", SOLVABLE_LEVEL);
+  write_file("-", REJECTED_LEVEL);
+  struct {
+    std::vector<std::string> args;
+    bool piped;              // the level comes on standard input
+    const char* written;     // the solution file, or none: the solution is on standard output
+  } cases[] = {
+      {{"-in", "-", "-out", "sol.txt"}, true, "sol.txt"},
+      {{"-in", "level.txt", "-out", "-"}, false, nullptr},
+      {{"-out", "-", "-in", "-"}, true, nullptr},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    for (const bool told : {false, true}) {
+      std::vector<std::string> args = c.args;
+      if (told) args.insert(args.end(), {"-v", "-status"});
+      const run_result r = run(args, 60, c.piped ? piped_input(SOLVABLE_LEVEL) : std::function<void()>{});
+      expect_clean_exit(r);
+      if (told) {
+        EXPECT_EQ(r.err.rfind("pushsolve: solved: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      } else {
+        EXPECT_EQ(r.err, "");
+      }
+      std::set<std::string> expected{"/level.txt", "/-"};
+      if (c.written) {
+        EXPECT_EQ(r.out, "");
+        expect_solution(c.written, SOLVABLE_LEVEL);
+        expected.insert(std::string("/") + c.written);
+      } else {
+        // Standard output holds the solution line and nothing else.
+        write_file("printed.txt", r.out);
+        expect_solution("printed.txt", SOLVABLE_LEVEL);
+        ASSERT_EQ(unlink(path("printed.txt").c_str()), 0);
+      }
+      EXPECT_EQ(listing(), expected);
+      EXPECT_EQ(read_file("-"), REJECTED_LEVEL);
+      if (c.written) {
+        ASSERT_EQ(unlink(path(c.written).c_str()), 0);
+      }
+    }
+  }
+  // A rejected level prints nothing, as it would leave the file empty.
+  const run_result rejected = run({"-in", "-", "-out", "-"}, 60, piped_input(REJECTED_LEVEL));
+  expect_clean_exit(rejected);
+  EXPECT_EQ(rejected.out, "");
+  EXPECT_EQ(rejected.err, "");
+}
+
+TEST_F(ProgramRun, StandardInputIsReadLikeAFileUpTo12000Bytes) {
+  auto padded = [](size_t offset) {
+    std::string text(offset - 1, ';');
+    text += "\n" + SOLVABLE_LEVEL;
+    while (text.size() < 20000) text += "; padding\n";
+    return text;
+  };
+  const run_result early = run({"-in", "-", "-out", "-"}, 60, piped_input(padded(11000)));
+  expect_clean_exit(early);
+  write_file("printed.txt", early.out);
+  expect_solution("printed.txt", SOLVABLE_LEVEL);
+  const run_result late = run({"-in", "-", "-out", "-"}, 60, piped_input(padded(12500)));
+  expect_clean_exit(late);
+  EXPECT_EQ(late.out, "");
+  // A byte-order mark at the start of the stream is skipped as at the start of a file.
+  const run_result marked = run({"-in", "-", "-out", "-"}, 60, piped_input("\xEF\xBB\xBF" + std::string(MICROBAN_1)));
+  write_file("printed.txt", marked.out);
+  expect_solution("printed.txt", SOLVABLE_LEVEL);
+  // No standard input at all: said, and no solution file.
+  const run_result closed = run({"-in", "-", "-out", "sol.txt", "-status"}, 60, [] { close(0); });
+  EXPECT_EQ(closed.exit_code, 3);
+  EXPECT_NE(closed.err.find("cannot read the level from standard input"), std::string::npos)
+      << closed.err;
+  EXPECT_FALSE(exists("sol.txt"));
+}
+
+TEST_F(ProgramRun, AStreamThatIsTheLevelFileIsNotWrittenOver) {
+  write_file("level.txt", SOLVABLE_LEVEL);
+  const std::string level = path("level.txt");
+  // `pushsolve -in - -out level.txt < level.txt`
+  const run_result in = run({"-in", "-", "-out", "level.txt"}, 60, [&level] {
+    const int fd = open(level.c_str(), O_RDONLY);
+    if (fd < 0 || dup2(fd, 0) < 0) _exit(126);
+  });
+  expect_clean_exit(in);
+  EXPECT_NE(in.err.find("names the level file that standard input reads"), std::string::npos)
+      << in.err;
+  // `pushsolve -in level.txt -out - >> level.txt`
+  const run_result out = run({"-in", "level.txt", "-out", "-"}, 60, [&level] {
+    const int fd = open(level.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+  });
+  expect_clean_exit(out);
+  EXPECT_NE(out.err.find("names the level file 'level.txt'"), std::string::npos) << out.err;
+  EXPECT_EQ(read_file("level.txt"), SOLVABLE_LEVEL);
+  EXPECT_EQ(listing(), std::set<std::string>{"/level.txt"});
 }
 
 TEST_F(ProgramRun, TextEndsAtFirstNul) {
