@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-size_t resident_bytes() {
-  // The second figure of /proc/self/statm counts resident pages (Linux). Read into a fixed
-  // buffer: nothing is allocated while the searches run.
-  const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+namespace {
+
+size_t resident_bytes_in(const char* statm) {
+  // The second figure of statm counts resident pages (Linux). Read into a fixed buffer:
+  // nothing is allocated while the searches run.
+  const int fd = open(statm, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   char text[128];
   const ssize_t got = read(fd, text, sizeof(text) - 1);
@@ -22,4 +26,27 @@ size_t resident_bytes() {
   const unsigned long long pages = std::strtoull(resident, &end, 10);
   if (end == resident) return 0;
   return static_cast<size_t>(pages) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+size_t resident_bytes() { return resident_bytes_in("/proc/self/statm"); }
+
+size_t resident_bytes_of(int pid) {
+  char name[48];
+  std::snprintf(name, sizeof name, "/proc/%d/statm", pid);
+  return resident_bytes_in(name);
+}
+
+size_t available_memory_bytes() {
+  const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[4096];
+  const ssize_t got = read(fd, text, sizeof(text) - 1);
+  close(fd);
+  if (got <= 0) return 0;
+  text[got] = '\0';
+  const char* line = std::strstr(text, "MemAvailable:");
+  if (line == nullptr) return 0;
+  return static_cast<size_t>(std::strtoull(line + std::strlen("MemAvailable:"), nullptr, 10)) * 1024;
 }

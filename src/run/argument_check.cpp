@@ -14,7 +14,7 @@ namespace {
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 bool takes_value(const char* arg) {
-  return same(arg, "-in") || same(arg, "-out") || same(arg, "-time");
+  return same(arg, "-in") || same(arg, "-out") || same(arg, "-time") || same(arg, "-cores");
 }
 
 bool asks_help(const char* arg) { return same(arg, "-h") || same(arg, "--help"); }
@@ -43,6 +43,7 @@ const char* meant_option(const char* arg) {
   static const char* const names[][2] = {{"in", "-in"},
                                          {"out", "-out"},
                                          {"time", "-time"},
+                                         {"cores", "-cores"},
                                          {"force", "-force"},
                                          {"status", "-status"},
                                          {"verbose", "-v"},
@@ -75,6 +76,7 @@ std::string quoted(const char* text) { return std::string("'") + text + "'"; }
 const char* value_name(const char* option) {
   if (same(option, "-in")) return "the level file name";
   if (same(option, "-out")) return "the solution file name";
+  if (same(option, "-cores")) return "the number of searches";
   return "the time limit";
 }
 
@@ -160,7 +162,7 @@ argument_check check_arguments(int argc, char** argv) {
 
 const char* usage_text() {
   return "Usage: pushsolve -in LEVELFILE -out SOLUTIONFILE [-time SECONDS]\n"
-         "                 [-force] [-v] [-status]\n"
+         "                 [-cores N] [-force] [-v] [-status]\n"
          "\n"
          "Solves the first Sokoban level of LEVELFILE (XSB text) and writes the solution\n"
          "to SOLUTIONFILE as one line of moves: u r d l walk, U R D L push a box.\n"
@@ -172,6 +174,12 @@ const char* usage_text() {
          "  -time SECONDS      time limit in whole seconds; 600 when absent, 0 or without\n"
          "                     digits; any other value is read up to its first non-digit\n"
          "                     (1.5 as 1), with a line on standard error saying so\n"
+         "  -cores N           searches at once, one core each; 2 when absent: the pair of\n"
+         "                     searches, and a second way of the first search once the\n"
+         "                     second has ended; each further core runs one more way.\n"
+         "                     Held to the cores this process may use and to the memory\n"
+         "                     free (up to 1.9 GB a search), with a line saying so; 1 runs\n"
+         "                     the pair alone\n"
          "  -force             replace SOLUTIONFILE even when it holds something other than\n"
          "                     a solution (move letters and line ends, or \"Out of memory.\")\n"
          "  -v                 end with one line on standard error saying how the run\n"

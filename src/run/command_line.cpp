@@ -12,11 +12,13 @@
 
 #include "base/clock.h"
 #include "base/move_string.h"
+#include "base/resident_memory.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "run/argument_check.h"
 #include "run/option_walk.h"
+#include "run/search_count.h"
 #include "run/solution_file.h"
 #include "run/solve_driver.h"
 
@@ -180,6 +182,15 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   if (options.time_given) {
     if (const std::string hint = time_hint(options.time_text); !hint.empty()) say(hint);
   }
+  // The memory is looked at before the areas are reserved: reserving takes none of it.
+  const bool cores_given = options.cores_text[0] != '\0';
+  std::string cores_hint;
+  const int32_t cores_wanted = cores_given ? parse_cores(options.cores_text, cores_hint) : 2;
+  if (!cores_hint.empty()) say(cores_hint);
+  const search_count fit = fit_search_count(cores_wanted, usable_cpus(), available_memory_bytes());
+  // The pair alone is never held back, so without -cores there is nothing to say.
+  if (cores_given && !fit.why.empty()) say(fit.why);
+  search_cores = fit.count;
 
   if (!reserve_working_areas()) {
     write_solution_file(options.solution_file, "Out of memory.\n");
@@ -201,7 +212,11 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   // The limit runs from the end of the reading; a level typed or piped slowly takes none of it.
   if (is_stream(options.level_file)) started_ms = clock_ms();
   level_status = read_level();
-  solve_with(threads);
+  if (threads == THREADS_BOTH) {
+    solve();
+  } else {
+    solve_with(threads);
+  }
   release_working_areas();
 
   std::string text;

@@ -14,7 +14,7 @@ program_options walk_options(int argc, char** argv) {
     const char* arg = argv[i];
     const char* before = argv[i - 1];
     if (i > 1 && (std::strcmp(before, "-in") == 0 || std::strcmp(before, "-out") == 0 ||
-                  std::strcmp(before, "-time") == 0))
+                  std::strcmp(before, "-time") == 0 || std::strcmp(before, "-cores") == 0))
       continue;
     if (std::strcmp(arg, "-force") == 0) options.force = true;
     if (std::strcmp(arg, "-v") == 0) options.verbose = true;
@@ -29,6 +29,8 @@ program_options walk_options(int argc, char** argv) {
     } else if (std::strcmp(arg, "-time") == 0) {
       options.time_text = argv[i + 1];
       options.time_given = true;
+    } else if (std::strcmp(arg, "-cores") == 0) {
+      options.cores_text = argv[i + 1];
     }
   }
   return options;

@@ -9,6 +9,7 @@ struct program_options {
   const char* solution_file = "";
   const char* time_text = "";
   bool time_given = false;  // -time has a value, which may be empty
+  const char* cores_text = "";  // -cores: searches at once
   // Switches without a value, anywhere on the line, the last argument included; a switch
   // word right after -in, -out or -time is that option's value instead.
   bool force = false;    // -force: an existing -out that is no solution file is replaced
@@ -19,7 +20,7 @@ struct program_options {
 // True for the words of the switches above.
 bool is_switch(const char* arg);
 
-// Walks argv[1 .. argc-2] for "-in", "-out" and "-time", each taking the argument after it;
+// Walks argv[1 .. argc-2] for "-in", "-out", "-time" and "-cores", each taking the argument after it;
 // that argument is examined as an option in its turn, and a later occurrence wins.
 program_options walk_options(int argc, char** argv);
 

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "analysis/box_path_writer.h"
 #include "analysis/goal_zones.h"
@@ -12,7 +14,9 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
+#include "run/extra_searches.h"
 #include "run/replay_check.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/forward_thread.h"
 #include "thread_b/general_search.h"
 #include "thread_b/reverse_copies.h"
@@ -57,14 +61,25 @@ constexpr int32_t POLL_SLICES = 20;
 constexpr size_t RELEASE_BYTES_PER_MS = 2500 * 1000;
 constexpr int64_t RELEASE_ALLOWANCE_MS = 200;
 
+// The searches in processes of their own hand their pages back each on its own core, at
+// the same time as this one: the largest of them counts.
 int64_t release_margin_ms() {
-  const int64_t ms = static_cast<int64_t>(resident_bytes() / RELEASE_BYTES_PER_MS);
+  size_t bytes = resident_bytes();
+  const size_t extra = extra_searches_resident_bytes();
+  if (extra > bytes) bytes = extra;
+  const int64_t ms = static_cast<int64_t>(bytes / RELEASE_BYTES_PER_MS);
   return ms > RELEASE_ALLOWANCE_MS ? ms - RELEASE_ALLOWANCE_MS : 0;
 }
 
 bool threads_running() {
   return forward_status.load() == STATUS_OK || reverse_status.load() == STATUS_OK;
 }
+
+int32_t pair_running() {
+  return (forward_status.load() == STATUS_OK ? 1 : 0) + (reverse_status.load() == STATUS_OK ? 1 : 0);
+}
+
+bool searches_running() { return threads_running() || extra_searches_running() > 0; }
 
 // Turns thread B's step list into the move string.
 void write_step_list() {
@@ -73,6 +88,23 @@ void write_step_list() {
   const int32_t n = step_count < STEP_LIMIT ? step_count : STEP_LIMIT;
   for (int32_t i = 0; i < n; ++i) write_box_move(step_box_to[i], step_player[i], step_box_from[i]);
 }
+
+// Where the solution to be checked comes from.
+enum class solver { thread_a, thread_b, extra };
+
+// Puts the solution of `from` in solution_text; thread A's was saved in `forward_text`.
+void load_solution(solver from, const std::string& forward_text) {
+  std::string text;
+  switch (from) {
+    case solver::thread_a: text = forward_text; break;
+    case solver::thread_b: write_step_list(); return;
+    case solver::extra: text = extra_solution(); break;
+  }
+  const size_t n = text.size() < MAX_SOLUTION_LETTERS ? text.size() : MAX_SOLUTION_LETTERS;
+  std::memcpy(solution_text, text.data(), n);
+  solution_text[n] = '\0';
+}
+
 
 }  // namespace
 
@@ -106,9 +138,11 @@ void prepare_searches() {
   find_goal_zones();
 }
 
-int32_t solve() { return solve_with(THREADS_BOTH); }
+int32_t search_cores = 2;
 
-int32_t solve_with(int32_t threads) {
+namespace {
+
+int32_t run_searches(int32_t threads, bool with_extras) {
   stop_flag = STOP_NONE;
   thread_b::node_count = 0;
   if (level_status != STATUS_OK) {
@@ -130,6 +164,13 @@ int32_t solve_with(int32_t threads) {
 
   prepare_searches();
 
+  // The further configurations are forked now, while this process has one thread, and
+  // wait; each starts when a core is free: at once beyond the pair's two, later when a
+  // search ends without a solution.
+  const int32_t cores = with_extras ? search_cores : 0;
+  fork_extra_searches(cores > 1 ? thread_a::FORWARD_CONFIG_COUNT - 1 : 0);
+  bool extra_first = false;  // a further configuration solved before the pair did
+
   // A status of 1 is stored before each thread starts, so the poll cannot end early. A
   // thread left out counts as one that ended without a solution.
   std::thread forward, reverse;
@@ -138,32 +179,64 @@ int32_t solve_with(int32_t threads) {
   reverse_status = (threads & THREAD_B) != 0 ? STATUS_OK : STATUS_NO_SOLUTION;
   if ((threads & THREAD_B) != 0) reverse = std::thread(thread_b::reverse_thread, level_analysis);
 
-  while (threads_running()) {
-    if (either_status(STATUS_SOLVED)) stop_flag = STOP_NOW;
-    if (clock_ms() + release_margin_ms() >= deadline_ms) stop_flag = STOP_NOW;
+  auto solved = [&] {
+    if (poll_extra_searches() && !either_status(STATUS_SOLVED)) extra_first = true;
+    return either_status(STATUS_SOLVED) || extra_solution_config() >= 0;
+  };
+  auto must_end = [&] {
+    return solved() || reverse_status.load() == STATUS_UNSOLVABLE ||
+           clock_ms() + release_margin_ms() >= deadline_ms;
+  };
+  while (searches_running()) {
+    if (must_end()) {
+      stop_flag = STOP_NOW;
+      end_extra_searches();
+    } else {
+      while (pair_running() + extra_searches_running() < cores && start_next_extra_search()) {
+      }
+    }
     // The 100 ms between polls is slept in short slices, so that a solution or the end of
-    // both threads is acted on at once instead of up to a tenth of a second later.
-    for (int32_t slice = 0;
-         slice < POLL_SLICES && threads_running() && !either_status(STATUS_SOLVED); ++slice)
+    // the searches is acted on at once instead of up to a tenth of a second later.
+    for (int32_t slice = 0; slice < POLL_SLICES && searches_running() && !solved(); ++slice)
       std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS / POLL_SLICES));
   }
   // Both statuses are final; nothing may run on a working area once it is released.
   if (forward.joinable()) forward.join();
   if (reverse.joinable()) reverse.join();
+  end_extra_searches();
 
-  if (forward_status.load() == STATUS_SOLVED) {
-    run_status = STATUS_SOLVED;  // thread A has written solution_text
-  } else if (reverse_status.load() == STATUS_SOLVED) {
-    write_step_list();
-    run_status = STATUS_SOLVED;
-  } else if (reverse_status.load() == STATUS_UNSOLVABLE) {
+  // The solutions in the order they came (thread A's before thread B's, as the pair's race
+  // has always taken them); the first that passes the replay check is the one written.
+  std::vector<solver> found;
+  if (extra_first) found.push_back(solver::extra);
+  if (forward_status.load() == STATUS_SOLVED) found.push_back(solver::thread_a);
+  if (reverse_status.load() == STATUS_SOLVED) found.push_back(solver::thread_b);
+  if (!extra_first && extra_solution_config() >= 0) found.push_back(solver::extra);
+  stop_flag = STOP_NONE;
+  if (!found.empty()) {
+    const std::string forward_text = solution_text;  // thread A has written solution_text
+    run_status = STATUS_REPLAY_FAILED;
+    for (const solver from : found) {
+      load_solution(from, forward_text);
+      if (replay_check() == 1) {
+        run_status = STATUS_SOLVED;
+        break;
+      }
+    }
+    return run_status;
+  }
+  if (reverse_status.load() == STATUS_UNSOLVABLE) {
     run_status = STATUS_UNSOLVABLE;
   } else if (either_status(STATUS_GAVE_UP)) {
     run_status = STATUS_GAVE_UP;
   } else {
     run_status = STATUS_NO_SOLUTION;
   }
-  stop_flag = STOP_NONE;
-  if (run_status == STATUS_SOLVED && replay_check() == 0) run_status = STATUS_REPLAY_FAILED;
   return run_status;
 }
+
+}  // namespace
+
+int32_t solve() { return run_searches(THREADS_BOTH, true); }
+
+int32_t solve_with(int32_t threads) { return run_searches(threads, false); }

@@ -11,9 +11,16 @@ void wall_dead_ends();
 // level analysed, thread B's copies made, the writer reset, the goal zones found.
 void prepare_searches();
 
-// Runs both search threads on the accepted level and leaves run_status.
+// Searches at once: the pair of threads, then thread A's further configurations, each in
+// a process of its own, as cores come free (the second starts when thread B ends). At
+// least the pair runs; 1 runs the pair alone.
+extern int32_t search_cores;
+
+// Runs both search threads, and the further configurations that search_cores allows, on
+// the accepted level and leaves run_status.
 int32_t solve();
 
-// The same with only some of the threads, for measuring one alone and for tests.
+// Only some of the threads and no further configuration, for measuring one alone and for
+// tests.
 enum : int32_t { THREAD_A = 1, THREAD_B = 2, THREADS_BOTH = 3 };
 int32_t solve_with(int32_t threads);

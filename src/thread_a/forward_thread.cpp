@@ -42,6 +42,8 @@ int32_t run_sequence() {
 
 }  // namespace
 
+int32_t forward_search() { return run_sequence(); }
+
 void forward_thread() {
   forward_status = run_sequence();
   // Handing back the pages the tables touched takes a while on a long run: done here,

@@ -10,6 +10,10 @@ namespace thread_a {
 // then hands its working area's pages back.
 void forward_thread();
 
+// The same run as a status, leaving the working area as the searches left it: for a
+// process of its own, whose pages go back when it ends.
+int32_t forward_search();
+
 // The thread status that a search's result ends thread A with: solved as STATUS_SOLVED,
 // stopped as STATUS_STOPPED when the stop flag is raised (the run is ending) and as
 // STATUS_GAVE_UP when the search saw the deadline itself, any other as STATUS_NO_SOLUTION.

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Searches beyond the pair: thread A in further configurations, each in a process of its
+// own, because thread A's state is global. They are forked before the pair's threads
+// start, so each begins from the prepared level, and they wait until a core is free.
+
+// Forks one waiting search for each configuration from 1 up to `count` (fewer when a fork
+// fails); returns how many were made. Nothing runs until start_next_extra_search().
+int32_t fork_extra_searches(int32_t count);
+
+// Lets the next waiting search begin; false when none is left.
+bool start_next_extra_search();
+
+// Reads what the searches have sent, without waiting: true once one of them has sent a
+// solution, which extra_solution() then holds.
+bool poll_extra_searches();
+
+// The number of searches started and not yet ended.
+int32_t extra_searches_running();
+
+// The first solution a search sent, and its configuration.
+const std::string& extra_solution();
+int32_t extra_solution_config();
+
+// The largest resident memory of a running search, in bytes.
+size_t extra_searches_resident_bytes();
+
+// Ends every search, started or waiting, and waits until each process is gone.
+void end_extra_searches();

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// How many searches run at once: what was asked, held to the cores this process may use
+// and to the memory the system has, and never below the pair of threads.
+struct search_count {
+  int32_t count = 2;
+  std::string why;  // empty when the count is the one asked for
+};
+
+// `cpus` and `available_bytes` of 0 mean unknown, and hold nothing back. Each search may
+// touch all of its working area, so the memory must hold that many areas at once.
+search_count fit_search_count(int32_t wanted, int32_t cpus, size_t available_bytes);
+
+// The cores this process may run on (its affinity), or 0 when the system does not say.
+int32_t usable_cpus();
+
+// The value of -cores: a whole number from 1; what else is given counts as 2, with a line
+// for standard error in `hint`.
+int32_t parse_cores(const char* text, std::string& hint);
