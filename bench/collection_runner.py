@@ -130,8 +130,9 @@ def _signal_name(number: int) -> str:
 
 
 def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir: Path,
-              registry: ProcessRegistry | None = None) -> Result:
-    """Runs the solver on one level and judges what it left behind."""
+              registry: ProcessRegistry | None = None, cores: int | None = None) -> Result:
+    """Runs the solver on one level and judges what it left behind; `cores`, when
+    given, is passed on as -cores."""
     level_file = workdir / f"level_{level.number:05d}.txt"
     solution_file = workdir / f"level_{level.number:05d}.sol"
     log_file = workdir / f"level_{level.number:05d}.log"
@@ -142,6 +143,8 @@ def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir:
         result.status = INTERRUPTED
         return result
     command = [solver, "-in", str(level_file), "-out", str(solution_file), "-time", str(time_limit)]
+    if cores is not None:
+        command += ["-cores", str(cores)]
     started = time.monotonic()
     with open(log_file, "wb") as log:
         # A session of its own lets a hang be killed with every child it started.
@@ -207,8 +210,10 @@ def available_cores() -> int:
         return os.cpu_count() or 1
 
 
-def default_jobs(meminfo: str | None = None, cores: int | None = None) -> int:
-    """The smaller of the core count and free memory / 4 GB, at least 1."""
+def default_jobs(meminfo: str | None = None, cores: int | None = None,
+                 searches: int = 2) -> int:
+    """The smaller of the core count and free memory / 4 GB, at least 1, for solvers that
+    run the pair of searches; a solver that runs more takes a core and 2 GB for each."""
     meminfo = read_meminfo() if meminfo is None else meminfo
     cores = available_cores() if cores is None else cores
     fields = {}
@@ -219,7 +224,9 @@ def default_jobs(meminfo: str | None = None, cores: int | None = None) -> int:
     free = fields.get("MemAvailable", fields.get("MemFree"))
     if free is None:
         return 1  # memory unknown: one solver at a time is the only safe choice
-    return max(1, min(cores, free // MEMORY_PER_JOB))
+    per_job = MEMORY_PER_JOB * max(searches, 2) // 2
+    return max(1, min(cores // max(searches, 2), free // per_job)) if searches > 2 else \
+        max(1, min(cores, free // MEMORY_PER_JOB))
 
 
 # ---------------------------------------------------------------- progress
@@ -269,7 +276,8 @@ class Progress:
 
 
 def run_collection(levels: list[Level], solver: str, time_limit: int, grace: float,
-                   jobs: int, progress: Progress | None = None) -> list[Result]:
+                   jobs: int, progress: Progress | None = None,
+                   cores: int | None = None) -> list[Result]:
     """Solves the levels on `jobs` parallel processes; results in level order.
 
     On Ctrl-C the live solvers are killed and the levels finished so far are
@@ -278,7 +286,8 @@ def run_collection(levels: list[Level], solver: str, time_limit: int, grace: flo
     results: list[Result] = []
     with tempfile.TemporaryDirectory(prefix="pushsolve-run-") as tmp:
         pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
-        pending = {pool.submit(run_level, level, solver, time_limit, grace, Path(tmp), registry)
+        pending = {pool.submit(run_level, level, solver, time_limit, grace, Path(tmp), registry,
+                               cores)
                    for level in levels}
         try:
             while pending:
@@ -373,7 +382,11 @@ def add_run_arguments(parser: argparse.ArgumentParser):
                         help="seconds past the limit before a solver is killed "
                              f"(default {DEFAULT_GRACE:g})")
     parser.add_argument("--jobs", type=int, help="parallel solvers (default: cores and "
-                        "free memory / 4 GB, whichever is smaller)")
+                        "free memory / 4 GB, whichever is smaller; with --cores N above 2, "
+                        "cores / N and free memory / (2 GB x N))")
+    parser.add_argument("--cores", type=int,
+                        help="passed to every solver as -cores N: searches at once "
+                             "(the solver's default, 2, when absent)")
     parser.add_argument("--solver", default=str(DEFAULT_SOLVER),
                         help="solver binary (default: build/pushsolve in the repository)")
     parser.add_argument("--levels", help="levels to run, e.g. 1-20,25")
@@ -434,7 +447,7 @@ def run_command(parser: argparse.ArgumentParser, args) -> int:
                     "collection_levels": len(levels), "selection": args.levels,
                     "shard": f"{shard[0]}/{shard[1]}" if shard else None,
                     "solver": str(solver), "solver_sha256": file_sha256(solver),
-                    "time": args.time, "grace": args.grace}
+                    "time": args.time, "grace": args.grace, "cores": args.cores}
         if args.levels:
             levels = [levels[n - 1] for n in parse_level_selection(args.levels, len(levels))]
         if shard:
@@ -442,7 +455,9 @@ def run_command(parser: argparse.ArgumentParser, args) -> int:
     except (OSError, ValueError) as err:
         print(err, file=sys.stderr)
         return 2
-    jobs = args.jobs if args.jobs else default_jobs()
+    if args.cores is not None and args.cores < 1:
+        parser.error("--cores must be at least 1")
+    jobs = args.jobs if args.jobs else default_jobs(searches=args.cores or 2)
     if jobs < 1:
         parser.error("--jobs must be at least 1")
     settings["jobs"] = jobs
@@ -451,7 +466,7 @@ def run_command(parser: argparse.ArgumentParser, args) -> int:
     print(run_heading(len(levels), dict(settings, collection=collection), f"{jobs} jobs"),
           flush=True)
     results = run_collection(levels, str(solver), args.time, args.grace, jobs,
-                             Progress(len(levels)))
+                             Progress(len(levels)), args.cores)
     summary = summarise(results)
     for line in format_table(results) + format_summary(summary):
         print(line)

@@ -334,7 +334,11 @@ class FakeSolverTest(unittest.TestCase):
         cr.run_level(level, str(self.solver), 7, 5.0, self.dir)
         args, text = eval((self.dir / "calls.txt").read_text())
         self.assertEqual(args[args.index("-time") + 1], "7")
+        self.assertNotIn("-cores", args)
         self.assertEqual(text, "; empty\n" + "\n".join(LINE_LEVEL) + "\n")
+        cr.run_level(level, str(self.solver), 7, 5.0, self.dir, cores=8)
+        args, _ = eval((self.dir / "calls.txt").read_text().splitlines()[-1])  # the fake appends
+        self.assertEqual(args[args.index("-cores") + 1], "8")
 
     def test_a_hang_is_killed_with_its_children(self):
         level = sl.split_collection(self.collection(["hang"]).read_text())[0]
@@ -466,6 +470,19 @@ class DefaultJobsTest(unittest.TestCase):
         for meminfo, cores, jobs in cases:
             with self.subTest(meminfo=meminfo, cores=cores):
                 self.assertEqual(cr.default_jobs(meminfo, cores), jobs)
+
+    def test_solvers_of_more_searches_take_more_cores_and_memory(self):
+        gib = 1024 * 1024  # in kB
+        cases = [
+            (f"MemAvailable: {100 * gib} kB\n", 16, 2, 16),  # the pair: as before
+            (f"MemAvailable: {100 * gib} kB\n", 16, 8, 2),   # 8 cores each
+            (f"MemAvailable: {23 * gib} kB\n", 15, 4, 2),    # 8 GB each
+            (f"MemAvailable: {12 * gib} kB\n", 16, 8, 1),
+            (f"MemAvailable: {100 * gib} kB\n", 4, 8, 1),
+        ]
+        for meminfo, cores, searches, jobs in cases:
+            with self.subTest(cores=cores, searches=searches):
+                self.assertEqual(cr.default_jobs(meminfo, cores, searches), jobs)
 
     def test_this_machine(self):
         jobs = cr.default_jobs()
