@@ -159,7 +159,12 @@ TEST_F(ExtraSearches, KilledSolverLeavesNoSearchBehind) {
 }
 
 TEST_F(ExtraSearches, SolveWithMoreCoresReplaysAndLeavesNoProcess) {
-  for (const int32_t cores : {1, 2, 4}) {
+#ifdef PUSHSOLVE_SANITIZED
+  const std::vector<int32_t> core_counts = {4};  // several times slower there
+#else
+  const std::vector<int32_t> core_counts = {1, 2, 4};
+#endif
+  for (const int32_t cores : core_counts) {
     search_cores = cores;
     ASSERT_EQ(load_level(many_boxes_level()), STATUS_OK);
     EXPECT_EQ(solve(), STATUS_SOLVED) << cores;
