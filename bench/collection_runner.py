@@ -130,9 +130,10 @@ def _signal_name(number: int) -> str:
 
 
 def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir: Path,
-              registry: ProcessRegistry | None = None, cores: int | None = None) -> Result:
-    """Runs the solver on one level and judges what it left behind; `cores`, when
-    given, is passed on as -cores."""
+              registry: ProcessRegistry | None = None, solver_args: tuple = (),
+              cores: int | None = None) -> Result:
+    """Runs the solver on one level, solver_args after its own options (and -cores when
+    `cores` is given), and judges what it left behind."""
     level_file = workdir / f"level_{level.number:05d}.txt"
     solution_file = workdir / f"level_{level.number:05d}.sol"
     log_file = workdir / f"level_{level.number:05d}.log"
@@ -142,7 +143,8 @@ def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir:
     if registry and registry.stopping.is_set():
         result.status = INTERRUPTED
         return result
-    command = [solver, "-in", str(level_file), "-out", str(solution_file), "-time", str(time_limit)]
+    command = [solver, "-in", str(level_file), "-out", str(solution_file), "-time", str(time_limit),
+               *solver_args]
     if cores is not None:
         command += ["-cores", str(cores)]
     started = time.monotonic()
@@ -277,7 +279,7 @@ class Progress:
 
 def run_collection(levels: list[Level], solver: str, time_limit: int, grace: float,
                    jobs: int, progress: Progress | None = None,
-                   cores: int | None = None) -> list[Result]:
+                   solver_args: tuple = (), cores: int | None = None) -> list[Result]:
     """Solves the levels on `jobs` parallel processes; results in level order.
 
     On Ctrl-C the live solvers are killed and the levels finished so far are
@@ -287,7 +289,7 @@ def run_collection(levels: list[Level], solver: str, time_limit: int, grace: flo
     with tempfile.TemporaryDirectory(prefix="pushsolve-run-") as tmp:
         pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
         pending = {pool.submit(run_level, level, solver, time_limit, grace, Path(tmp), registry,
-                               cores)
+                               tuple(solver_args), cores)
                    for level in levels}
         try:
             while pending:
@@ -389,6 +391,10 @@ def add_run_arguments(parser: argparse.ArgumentParser):
                              "(the solver's default, 2, when absent)")
     parser.add_argument("--solver", default=str(DEFAULT_SOLVER),
                         help="solver binary (default: build/pushsolve in the repository)")
+    parser.add_argument("--solver-arg", action="append", default=[], metavar="ARG",
+                        help="one more argument for every solver command, after its own; "
+                             "repeat for more, and write one that starts with '-' as "
+                             "--solver-arg=-config")
     parser.add_argument("--levels", help="levels to run, e.g. 1-20,25")
     parser.add_argument("--shard", metavar="K/N",
                         help="run only shard K of N (K from 0 to N-1): the levels whose "
@@ -447,6 +453,7 @@ def run_command(parser: argparse.ArgumentParser, args) -> int:
                     "collection_levels": len(levels), "selection": args.levels,
                     "shard": f"{shard[0]}/{shard[1]}" if shard else None,
                     "solver": str(solver), "solver_sha256": file_sha256(solver),
+                    "solver_args": list(args.solver_arg),
                     "time": args.time, "grace": args.grace, "cores": args.cores}
         if args.levels:
             levels = [levels[n - 1] for n in parse_level_selection(args.levels, len(levels))]
@@ -466,7 +473,7 @@ def run_command(parser: argparse.ArgumentParser, args) -> int:
     print(run_heading(len(levels), dict(settings, collection=collection), f"{jobs} jobs"),
           flush=True)
     results = run_collection(levels, str(solver), args.time, args.grace, jobs,
-                             Progress(len(levels)), args.cores)
+                             Progress(len(levels)), args.solver_arg, args.cores)
     summary = summarise(results)
     for line in format_table(results) + format_summary(summary):
         print(line)

@@ -265,7 +265,7 @@ def merge_result_files(paths: list[str]) -> tuple[dict, list[Result]]:
 
     first_path, first = described[0]
     checks = [("time", "time limits"), ("solver_sha256", "solvers"),
-              ("collection_sha256", "collections")]
+              ("solver_args", "solver arguments"), ("collection_sha256", "collections")]
     for path, settings in described[1:]:
         for key, what in checks:
             if settings.get(key) != first.get(key):

@@ -34,6 +34,29 @@ thread_local AnalysisScratch scratch;
 
 void clear_cells(int32_t* a) { std::memset(a, 0, sizeof(int32_t) * static_cast<size_t>(cell_count)); }
 
+// A seeded shuffle of n cells: Fisher-Yates on a 64-bit mixing sequence.
+void shuffle_cells(int32_t* cells, int32_t n, uint64_t seed) {
+  uint64_t state = seed;
+  for (int32_t i = n - 1; i > 0; --i) {
+    state += 0x9e3779b97f4a7c15ull;
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    const int32_t j = static_cast<int32_t>(z % static_cast<uint64_t>(i + 1));
+    const int32_t t = cells[i];
+    cells[i] = cells[j];
+    cells[j] = t;
+  }
+}
+
+// The box list and the goal list, each by its own sequence of the seed.
+void shuffle_lists(int32_t n, uint32_t seed) {
+  if (seed == 0) return;
+  shuffle_cells(box_start_cells, n, seed);
+  shuffle_cells(goal_cells, n, static_cast<uint64_t>(seed) << 32);
+}
+
 // Repeated neighbour swaps; equal scores never swap, so ties keep their order.
 void bubble_sort_by_score(int32_t* cells, int32_t* score, int32_t n) {
   bool swapped = true;
@@ -109,7 +132,7 @@ void scan_tunnels(int32_t first_line, int32_t line_count, int32_t line_stride,
 
 }  // namespace
 
-int32_t analyse_position(const int32_t* b, int32_t a) {
+int32_t analyse_position(const int32_t* b, int32_t a, uint32_t order_seed, bool whole_order) {
   AnalysisScratch& s = scratch;
   player_start_zone = a;
 
@@ -249,6 +272,9 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
   if (goals != boxes) return 0;
   const int32_t n = boxes;
 
+  // A shuffle before the stable sorts below changes only the order of equal scores.
+  if (!whole_order) shuffle_lists(n, order_seed);
+
   // 13. Box order: boxes near many goals, and near goals hemmed in by walls, come first.
   for (int32_t j = 0; j < n; ++j) s.score[j] = 0;
   for (int32_t i = 0; i < n; ++i) {
@@ -268,6 +294,7 @@ int32_t analyse_position(const int32_t* b, int32_t a) {
     for (int32_t i = 0; i < n; ++i) s.score[i] += s.dist[goal_cells[i]];
   }
   bubble_sort_by_score(goal_cells, s.score, n);
+  if (whole_order) shuffle_lists(n, order_seed);
 
   // 15. Goal masks: every cell from which a lone box can still be pushed onto each goal,
   // found by pulling the box off the goal from every player region around it.

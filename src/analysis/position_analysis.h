@@ -16,5 +16,8 @@ extern int32_t dead_map[MAX_CELLS];
 extern int32_t analysis_matrix[64 * 64];
 
 // Board b (CELL_WALL, CELL_BOX, CELL_FLOOR) with the player on cell a: 0 dead, 1 outputs
-// ready, STATUS_SOLVED every box already on a goal. b is only read.
-int32_t analyse_position(const int32_t* b, int32_t a);
+// ready, STATUS_SOLVED every box already on a goal. b is only read. A non-zero order_seed
+// permutes the box and goal lists: among equal scores of the usual order, or with
+// whole_order the whole lists.
+int32_t analyse_position(const int32_t* b, int32_t a, uint32_t order_seed = 0,
+                         bool whole_order = false);

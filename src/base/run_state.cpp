@@ -4,5 +4,6 @@ std::atomic<int32_t> stop_flag;
 std::atomic<int32_t> forward_status;
 std::atomic<int32_t> reverse_status;
 int64_t deadline_ms;
+thread_local int64_t own_deadline_ms = NO_OWN_DEADLINE;
 int32_t run_status;
 int32_t time_limit = 600;

@@ -21,8 +21,16 @@ extern int32_t run_status;
 // Puts the deadline `ms` milliseconds from now; zero or less means it has already passed.
 inline void set_deadline_in_ms(int64_t ms) { deadline_ms = clock_ms() + ms; }
 
-// The clock alone: the deadline has been reached.
-inline bool deadline_passed() { return clock_ms() >= deadline_ms; }
+// A thread may end a part of its work before the run's deadline: its own earlier deadline
+// while that part runs, NO_OWN_DEADLINE otherwise.
+constexpr int64_t NO_OWN_DEADLINE = INT64_MAX;
+extern thread_local int64_t own_deadline_ms;
+
+// The clock alone: the run's deadline, or this thread's own, has been reached.
+inline bool deadline_passed() {
+  const int64_t now = clock_ms();
+  return now >= deadline_ms || now >= own_deadline_ms;
+}
 
 // What every search loop asks once per node: the stop flag is up or the deadline passed.
 inline bool search_must_stop() {

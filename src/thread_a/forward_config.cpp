@@ -5,16 +5,35 @@ namespace thread_a {
 namespace {
 
 constexpr forward_config CONFIGS[FORWARD_CONFIG_COUNT] = {
-    {0},
+    {},  // the searches as designed
 };
 
 }  // namespace
 
 forward_config forward_configuration = CONFIGS[0];
 
+forward_config usable_forward_config(forward_config c) {
+  // The tables keep one slot free so that every probe ends.
+  auto within = [](int32_t v, int32_t low, int32_t high) {
+    return v < low ? low : v > high ? high : v;
+  };
+  c.target_node_limit = within(c.target_node_limit, 1, TARGET_TABLE_SLOTS - 1);
+  c.eval_node_limit = within(c.eval_node_limit, 1, EVAL_TABLE_SLOTS - 1);
+  c.target_restarts = within(c.target_restarts, 0, 1 << 20);
+  c.eval_budget_plan = within(c.eval_budget_plan, 0, 1 << 30);
+  c.eval_budget_single = within(c.eval_budget_single, 0, 1 << 30);
+  c.phase_one_share = within(c.phase_one_share, 0, PHASE_ONE_SHARE_ALL);
+  if (c.side_turns < SIDE_SEARCH_NONE) c.side_turns = SIDE_SEARCH_NONE;
+  c.order_whole = c.order_whole != 0 ? 1 : 0;
+  c.plan_second_pass = c.plan_second_pass != 0 ? 1 : 0;
+  return c;
+}
+
+void use_forward_config(const forward_config& c) { forward_configuration = usable_forward_config(c); }
+
 void select_forward_config(int32_t k) {
   const int32_t i = ((k % FORWARD_CONFIG_COUNT) + FORWARD_CONFIG_COUNT) % FORWARD_CONFIG_COUNT;
-  forward_configuration = CONFIGS[i];
+  use_forward_config(CONFIGS[i]);
 }
 
 }  // namespace thread_a

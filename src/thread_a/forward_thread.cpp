@@ -4,6 +4,7 @@
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "thread_a/forward_area.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/phase_two/phase_two_search.h"
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_steps.h"
@@ -29,8 +30,18 @@ namespace {
 int32_t run_sequence() {
   if (level_solved == 1) return STATUS_NO_SOLUTION;
   start_thread_a();
+  // Phase 1 may be held to a share of the time left, so that phase 2 gets the rest.
+  const int32_t share = forward_configuration.phase_one_share;
+  if (share < PHASE_ONE_SHARE_ALL) {
+    const int64_t now = clock_ms();
+    const int64_t left = deadline_ms > now ? deadline_ms - now : 0;
+    own_deadline_ms = now + left * share / PHASE_ONE_SHARE_ALL;
+  }
   const search_result r = phase_one();
-  if (r == search_result::solved || r == search_result::stopped) return forward_status_of(r);
+  own_deadline_ms = NO_OWN_DEADLINE;
+  // Stopped by its share alone, phase 1 hands over as if it had failed.
+  if (r == search_result::solved || (r == search_result::stopped && search_must_stop()))
+    return forward_status_of(r);
   if (forward_proved_dead == 1) return STATUS_NO_SOLUTION;
   // The side search, if still active, runs alone: two backward steps to each forward one.
   if (side_search_state == SIDE_SEARCH_ACTIVE) {

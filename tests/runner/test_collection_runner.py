@@ -340,6 +340,20 @@ class FakeSolverTest(unittest.TestCase):
         args, _ = eval((self.dir / "calls.txt").read_text().splitlines()[-1])  # the fake appends
         self.assertEqual(args[args.index("-cores") + 1], "8")
 
+    def test_solver_args_follow_the_own_options_and_are_recorded(self):
+        collection = self.collection(["good", "empty"])
+        json_path = self.dir / "out.json"
+        code, _ = run_main(collection, "--solver", self.solver, "--time", "0", "--grace", "2",
+                           "--jobs", "2", "--solver-arg=-config", "--solver-arg", "3",
+                           "--json", json_path)
+        self.assertEqual(code, 0)
+        calls = [eval(line)[0] for line in (self.dir / "calls.txt").read_text().splitlines()]
+        self.assertEqual(len(calls), 2)
+        for args in calls:
+            self.assertEqual(args[args.index("-time"):], ["-time", "0", "-config", "3"])
+        self.assertEqual(json.loads(json_path.read_text())["settings"]["solver_args"],
+                         ["-config", "3"])
+
     def test_a_hang_is_killed_with_its_children(self):
         level = sl.split_collection(self.collection(["hang"]).read_text())[0]
         result = cr.run_level(level, str(self.solver), 0, 0.5, self.dir)

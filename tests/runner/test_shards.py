@@ -100,6 +100,7 @@ class ShardTest(unittest.TestCase):
         slow = self.run_shard("1/3", "json", "--time", "1")
         other = self.run_shard("1/3", solver=self.fake_solver("other_solver", "# changed\n"))
         split_in_two = self.run_shard("1/2")
+        other_args = self.run_shard("1/3", "json", "--solver-arg=-config", "--solver-arg", "1")
         doubled = self.dir / "doubled.json"
         data = json.loads(shards[1].read_text())
         data["levels"].append(dict(data["levels"][0], number=1))   # level 1 is shard 0's
@@ -113,6 +114,8 @@ class ShardTest(unittest.TestCase):
             ("doubled level", [shards[0], doubled, shards[2]], "level 1 is given twice"),
             ("mixed time limits", [shards[0], slow, shards[2]], "different time limits"),
             ("mixed solvers", [shards[0], other, shards[2]], "different solvers"),
+            ("mixed solver arguments", [shards[0], other_args, shards[2]],
+             "different solver arguments"),
             ("mixed splits", [shards[0], split_in_two, shards[2]], "split the run differently"),
             ("no settings", [old_csv], "does not say how its run was made"),
             ("not a result file", [self.collection], "not a result file"),

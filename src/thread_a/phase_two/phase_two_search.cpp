@@ -9,6 +9,7 @@
 #include "thread_a/common/bidi_corral.h"
 #include "thread_a/common/bidi_state.h"
 #include "thread_a/common/step_log.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/phase_two/goal_distance_rank.h"
 #include "thread_a/phase_two/phase_two_assembly.h"
 #include "thread_a/phase_two/phase_two_expansion.h"
@@ -82,7 +83,8 @@ void place_phase_two_roots() {
 }
 
 void prepare_phase_two() {
-  analyse_position(board, player_start);
+  analyse_position(board, player_start, forward_configuration.order_seed,
+                   forward_configuration.order_whole != 0);
   rank_cell_count = 0;
   copy_analysis_for_bidi();
   for (int32_t c = 0; c < cell_count; ++c)

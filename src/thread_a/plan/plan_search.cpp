@@ -2,6 +2,7 @@
 
 #include "analysis/position_analysis.h"
 #include "board/board_model.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/plan/core_search.h"
 #include "thread_a/plan/core_state.h"
 #include "thread_a/plan/plan_extraction.h"
@@ -48,7 +49,7 @@ search_result plan_search(int32_t spare_cell, int32_t barred_start) {
     for (int32_t e = 0; e < plan_count; ++e) plan_row[e][barred] = 0;
   // The side search's own solution also ends the search solved; it needs no second pass.
   if (plan_kind != PLAN_NONE || r != search_result::solved ||
-      side_search_state == SIDE_SEARCH_SOLVED)
+      side_search_state == SIDE_SEARCH_SOLVED || forward_configuration.plan_second_pass == 0)
     return r;
   second_pass = 1;
   r = core_search();

@@ -7,6 +7,7 @@
 #include "thread_a/common/bidi_corral.h"
 #include "thread_a/common/bidi_state.h"
 #include "thread_a/common/step_log.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/side/side_assembly.h"
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_store.h"
@@ -63,6 +64,7 @@ search_result first_setup() {
   } else if (n <= 12) {
     side_search_turns = 2;
   }
+  if (forward_configuration.side_turns > 0) side_search_turns = forward_configuration.side_turns;
   return search_result::go_on;
 }
 
@@ -106,7 +108,8 @@ search_result side_setup() {
   if (side_search_state == SIDE_SEARCH_OFF) {
     if (side_setup_offered) return search_result::go_on;
     side_setup_offered = true;
-    return box_count <= SIDE_BOXES ? first_setup() : search_result::go_on;
+    const bool wanted = forward_configuration.side_turns != SIDE_SEARCH_NONE;
+    return wanted && box_count <= SIDE_BOXES ? first_setup() : search_result::go_on;
   }
   if (side_search_state == SIDE_SEARCH_ACTIVE) return update_from_step_log();
   return search_result::go_on;

@@ -6,6 +6,7 @@
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/one_axis_push_map.h"
@@ -127,7 +128,7 @@ insert_result eval_insert(int32_t player) {
     if (slot >= static_cast<uint32_t>(EVAL_TABLE_SLOTS)) slot -= EVAL_TABLE_SLOTS;
   }
   if (!duplicate) {
-    if (core_node_count >= EVAL_NODE_LIMIT) return insert_result::node_limit;
+    if (core_node_count >= forward_configuration.eval_node_limit) return insert_result::node_limit;
     ++core_node_count;
     core_node& node = table[slot];
     core_last_slot = &node;

@@ -6,6 +6,7 @@
 #include "base/working_areas.h"
 #include "board/region_fills.h"
 #include "thread_a/common/step_log.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/plan_extraction.h"
@@ -125,7 +126,8 @@ search_result phase_one() {
   step_log_overflow = 0;
   stage_count = 0;
   // The analysis answers 0 for a dead start, STATUS_SOLVED when every box is on a goal.
-  const int32_t a = analyse_position(board, player_start);
+  const int32_t a = analyse_position(board, player_start, forward_configuration.order_seed,
+                                     forward_configuration.order_whole != 0);
   if (a != 1) {
     if (a == 0) forward_proved_dead = 1;
     return a == STATUS_SOLVED ? search_result::solved : search_result::queue_empty;

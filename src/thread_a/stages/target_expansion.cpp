@@ -6,6 +6,7 @@
 #include "board/matching_test.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/plan_search.h"
 #include "thread_a/side/side_search_state.h"
@@ -143,7 +144,9 @@ search_result expand_target_box(int32_t k, int32_t player_zone) {
 }
 
 arrival_verdict evaluate_arrival(int32_t from_cell, int32_t target_cell) {
-  const int32_t a0 = analyse_position(target_board, target_player);
+  const forward_config& config = forward_configuration;
+  const int32_t a0 = analyse_position(target_board, target_player, config.order_seed,
+                                      config.order_whole != 0);
   if (a0 == STATUS_SOLVED) return arrival_verdict::accepted;
   if (a0 != 0) {
     const search_result d = run_eval_search();
@@ -166,9 +169,9 @@ arrival_verdict evaluate_arrival(int32_t from_cell, int32_t target_cell) {
     if (turns == search_result::stopped) return arrival_verdict::stopped;
   }
   if (target_mode == TARGETS_PLAN) {
-    if (++eval_count > EVAL_BUDGET_PLAN) return arrival_verdict::exhausted;
+    if (++eval_count > forward_configuration.eval_budget_plan) return arrival_verdict::exhausted;
   } else {
-    if (++eval_count_single > EVAL_BUDGET_SINGLE) return arrival_verdict::exhausted;
+    if (++eval_count_single > forward_configuration.eval_budget_single) return arrival_verdict::exhausted;
   }
   return arrival_verdict::rejected;
 }

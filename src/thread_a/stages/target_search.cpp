@@ -5,6 +5,7 @@
 #include "base/box_set_key.h"
 #include "base/run_state.h"
 #include "thread_a/common/step_log.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_steps.h"
 #include "thread_a/stages/stage_tables.h"
@@ -105,7 +106,7 @@ search_result target_search_pass() {
     if (deadline_passed()) break;
     const search_result turns = side_turns();
     if (turns == search_result::solved || turns == search_result::stopped) return turns;
-    if (target_node_count >= TARGET_NODE_LIMIT) return search_result::node_limit;
+    if (target_node_count >= forward_configuration.target_node_limit) return search_result::node_limit;
     box_move_node* node = target_queue_head;
     if (node == nullptr) return search_result::queue_empty;
     target_queue_head = node->next;
@@ -139,7 +140,7 @@ search_result run_target_search() {
   target_reset();
   target_insert(-1, target_player);
   search_result r = target_search_pass();
-  for (int32_t restart = 0; restart < TARGET_RESTARTS && r == search_result::node_limit;
+  for (int32_t restart = 0; restart < forward_configuration.target_restarts && r == search_result::node_limit;
        ++restart) {
     if (!prune_for_restart()) return search_result::queue_empty;
     r = target_search_pass();
