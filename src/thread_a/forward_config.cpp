@@ -33,7 +33,11 @@ void use_forward_config(const forward_config& c) { forward_configuration = usabl
 
 void select_forward_config(int32_t k) {
   const int32_t i = ((k % FORWARD_CONFIG_COUNT) + FORWARD_CONFIG_COUNT) % FORWARD_CONFIG_COUNT;
-  use_forward_config(CONFIGS[i]);
+  forward_config c = CONFIGS[i];
+  // Past the table each round takes the entries again with boxes and goals of equal score
+  // in another order, so that no two searches of a run search alike.
+  if (k >= FORWARD_CONFIG_COUNT) c.order_seed = c.order_seed * 31u + static_cast<uint32_t>(k);
+  use_forward_config(c);
 }
 
 }  // namespace thread_a

@@ -55,8 +55,9 @@ forward_config usable_forward_config(forward_config c);
 // variants; the searches use the table through select_forward_config).
 void use_forward_config(const forward_config& c);
 
-// Makes configuration k the one thread A's searches read: k is taken modulo the count, so
-// that any number of extra searches can each be handed the next one.
+// Makes configuration k the one thread A's searches read. From FORWARD_CONFIG_COUNT on,
+// k is the table's entry k modulo the count with its boxes and goals of equal score in an
+// order of k's own, so that any number of extra searches can each be handed the next one.
 void select_forward_config(int32_t k);
 
 }  // namespace thread_a
