@@ -6,6 +6,11 @@
 
 int32_t frozen_off_goal;
 
+#ifdef PUSHSOLVE_FILL_COUNT
+thread_local int64_t zone_fill_calls;
+thread_local int64_t zone_fill_cells;
+#endif
+
 // Every fill keeps its first-in first-out queue on the stack: a cell enters at most once, so
 // MAX_CELLS slots always suffice and both threads can fill at the same time.
 
@@ -57,6 +62,10 @@ int32_t zone_fill(const int32_t* blocked, int32_t* mark, int32_t start) {
     enter(c + o2);
     enter(c + o3);
   }
+#ifdef PUSHSOLVE_FILL_COUNT
+  ++zone_fill_calls;
+  zone_fill_cells += tail;
+#endif
   return zone;
 }
 

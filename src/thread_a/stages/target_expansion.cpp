@@ -142,7 +142,14 @@ search_result expand_target_box(int32_t k, int32_t player_zone) {
   return search_result::go_on;
 }
 
+#ifdef PUSHSOLVE_FILL_COUNT
+void (*arrival_seen)() = nullptr;
+#endif
+
 arrival_verdict evaluate_arrival(int32_t from_cell, int32_t target_cell) {
+#ifdef PUSHSOLVE_FILL_COUNT
+  if (arrival_seen != nullptr) arrival_seen();
+#endif
   const int32_t a0 = analyse_position(target_board, target_player);
   if (a0 == STATUS_SOLVED) return arrival_verdict::accepted;
   if (a0 != 0) {
