@@ -42,6 +42,8 @@ struct corral_test {
   // limit was hit, dead when known dead, queued now or before. root names the slot probed
   // last.
   static corral_answer store(int32_t zone);
+  // store with the player's reach on the board already in the mark map, z its zone.
+  static corral_answer store_reached(int32_t z);
 };
 
 }  // namespace thread_a

@@ -86,12 +86,17 @@ void reset_table() {
 template <class I>
 corral_answer corral_test<I>::store(int32_t zone) {
   using S = corral_detail::corral_scratch<I>;
+  return store_reached(zone_fill_cleared(I::board, S::mark, zone));
+}
+
+template <class I>
+corral_answer corral_test<I>::store_reached(int32_t z) {
+  using S = corral_detail::corral_scratch<I>;
   using record = typename I::record;
   int32_t* const board = I::board;
   const int32_t n = I::box_count;
 
   // Inside boxes have a free 8-neighbour out of the player's reach; only they are kept.
-  int32_t z = zone_fill_cleared(board, S::mark, zone);
   int32_t inside[record::MAX_BOXES];
   int32_t outside[record::MAX_BOXES];
   int32_t inside_count = 0, outside_count = 0;
@@ -117,10 +122,20 @@ corral_answer corral_test<I>::store(int32_t zone) {
   }
   if (!off_goal) return corral_answer::not_dead;
 
-  // Without the outside boxes the player may reach more; the first fill serves when there
-  // are none.
+  // Without the outside boxes the player may reach more. Every free neighbour of an outside
+  // box is reached already, so the reach grows only through the cells they free: the fill
+  // goes on from those next to it.
   for (int32_t i = 0; i < outside_count; ++i) board[outside[i]] = 0;
-  if (outside_count > 0) z = zone_fill_cleared(board, S::mark, zone);
+  for (int32_t i = 0; i < outside_count; ++i) {
+    const int32_t b = outside[i];
+    if (S::mark[b] != 0) continue;
+    bool next_to_reach = false;
+    for (int32_t d = 0; d < 4 && !next_to_reach; ++d)
+      next_to_reach = S::mark[b + dir_offset[d]] != 0;
+    if (!next_to_reach) continue;
+    const int32_t grown = zone_fill(board, S::mark, b);
+    if (grown < z) z = grown;
+  }
   const uint32_t uz = static_cast<uint32_t>(z);
   uint32_t slot = (product + uz * (mix + 1) + (sum ^ uz)) % static_cast<uint32_t>(I::SLOTS);
 
