@@ -74,6 +74,28 @@ int32_t zone_fill_cleared(const int32_t* blocked, int32_t* mark, int32_t start) 
   return zone_fill(blocked, mark, start);
 }
 
+bool ring_splits(const int32_t* blocked, int32_t c) {
+  int32_t v[8];
+  for (int32_t k = 0; k < 8; ++k) v[k] = blocked[c + neighbour8_offset[k]] != 0;
+  enum { N, NE, E, SE, S, SW, W, NW };
+  // A diagonal beside two blocked neighbours of one corner joins no two free cells.
+  if (v[N]) {
+    if (v[E]) v[NE] = 1;
+    if (v[W]) v[NW] = 1;
+  }
+  if (v[S]) {
+    if (v[E]) v[SE] = 1;
+    if (v[W]) v[SW] = 1;
+  }
+  int32_t groups = 0;
+  int32_t previous = v[NW];
+  for (int32_t k = 0; k < 8 && groups < 2; ++k) {
+    if (previous != 0 && v[k] == 0) ++groups;
+    previous = v[k];
+  }
+  return groups >= 2;
+}
+
 void label_fill(const int32_t* blocked, int32_t* label, int32_t start, int32_t value) {
   label[start] = value;
   // A zero label would leave entered cells looking unvisited and loop forever; writing 0

@@ -90,6 +90,23 @@ corral_answer corral_test<I>::store(int32_t zone) {
 }
 
 template <class I>
+corral_answer corral_test<I>::store_pushed(int32_t x, int32_t t, int32_t reach_zone) {
+  using S = corral_detail::corral_scratch<I>;
+  int32_t* const board = I::board;
+  // The push frees x and fills t. A t outside the old reach takes nothing from it; a t
+  // inside it that splits no ring of free neighbours leaves the rest joined. Either way the
+  // new reach is the old one, less t, plus what lies beyond x. A t that was the old zone
+  // leaves the new zone unknown.
+  const int32_t o = x - t;
+  if (S::state_reach[t] != 0 && (t == reach_zone || ring_splits(board, t)))
+    return store(x + o);
+  std::memcpy(S::mark, S::state_reach, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  S::mark[t] = 0;
+  const int32_t z = zone_fill(board, S::mark, x);
+  return store_reached(z < reach_zone ? z : reach_zone);
+}
+
+template <class I>
 corral_answer corral_test<I>::store_reached(int32_t z) {
   using S = corral_detail::corral_scratch<I>;
   using record = typename I::record;
@@ -219,7 +236,7 @@ corral_answer corral_test<I>::solve(int32_t zone) {
       boxes[i] = entry->box_cell[i];
       board[boxes[i]] = CELL_BOX;
     }
-    zone_fill_cleared(board, S::state_reach, entry->player_zone);
+    const int32_t reach_zone = zone_fill_cleared(board, S::state_reach, entry->player_zone);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t x = boxes[i];
       board[x] = 0;
@@ -231,7 +248,7 @@ corral_answer corral_test<I>::solve(int32_t zone) {
         board[t] = CELL_BOX;
         boxes[i] = t;
         if (!corral_detail::push_refused<I>(t)) {
-          if (store(x + o) == corral_answer::not_dead) {
+          if (store_pushed(x, t, reach_zone) == corral_answer::not_dead) {
             root->verdict = CORRAL_RESOLVABLE;
             for (int32_t j = 0; j < n; ++j) board[boxes[j]] = 0;
             return corral_answer::not_dead;
