@@ -6,6 +6,11 @@
 
 int32_t frozen_off_goal;
 
+#ifdef PUSHSOLVE_FILL_COUNT
+thread_local int64_t zone_fill_calls;
+thread_local int64_t zone_fill_cells;
+#endif
+
 // Every fill keeps its first-in first-out queue on the stack: a cell enters at most once, so
 // MAX_CELLS slots always suffice and both threads can fill at the same time.
 
@@ -57,12 +62,38 @@ int32_t zone_fill(const int32_t* blocked, int32_t* mark, int32_t start) {
     enter(c + o2);
     enter(c + o3);
   }
+#ifdef PUSHSOLVE_FILL_COUNT
+  ++zone_fill_calls;
+  zone_fill_cells += tail;
+#endif
   return zone;
 }
 
 int32_t zone_fill_cleared(const int32_t* blocked, int32_t* mark, int32_t start) {
   std::memset(mark, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   return zone_fill(blocked, mark, start);
+}
+
+bool ring_splits(const int32_t* blocked, int32_t c) {
+  int32_t v[8];
+  for (int32_t k = 0; k < 8; ++k) v[k] = blocked[c + neighbour8_offset[k]] != 0;
+  enum { N, NE, E, SE, S, SW, W, NW };
+  // A diagonal beside two blocked neighbours of one corner joins no two free cells.
+  if (v[N]) {
+    if (v[E]) v[NE] = 1;
+    if (v[W]) v[NW] = 1;
+  }
+  if (v[S]) {
+    if (v[E]) v[SE] = 1;
+    if (v[W]) v[SW] = 1;
+  }
+  int32_t groups = 0;
+  int32_t previous = v[NW];
+  for (int32_t k = 0; k < 8 && groups < 2; ++k) {
+    if (previous != 0 && v[k] == 0) ++groups;
+    previous = v[k];
+  }
+  return groups >= 2;
 }
 
 void label_fill(const int32_t* blocked, int32_t* label, int32_t start, int32_t value) {

@@ -11,8 +11,18 @@ int32_t distance_fill(const int32_t* blocked, int32_t* dist, int32_t start);
 // index among them (the zone). Does not clear mark.
 int32_t zone_fill(const int32_t* blocked, int32_t* mark, int32_t start);
 
+#ifdef PUSHSOLVE_FILL_COUNT
+// Calls of zone_fill and the cells they entered, on this thread (a measuring build only).
+extern thread_local int64_t zone_fill_calls;
+extern thread_local int64_t zone_fill_cells;
+#endif
+
 // zone_fill into a mark array that is cleared first (over cell_count).
 int32_t zone_fill_cleared(const int32_t* blocked, int32_t* mark, int32_t start);
+
+// Whether a blocked c would separate the free cells around it (its ring of 8 neighbours)
+// into two or more groups. When it does not, blocking c splits no region of free cells.
+bool ring_splits(const int32_t* blocked, int32_t c);
 
 // Writes value on start and every free cell of blocked reachable through cells whose label
 // is still 0.

@@ -156,6 +156,42 @@ TEST(CutMap, AgreesWithZoneFillsOnRandomBoards) {
   }
 }
 
+TEST(RingSplits, ACellThatSplitsNoRingLeavesItsRegionWhole) {
+  // Whenever the ring says no split, blocking the cell must leave the rest of its region
+  // one piece; and a cell whose blocking cuts the region must say split.
+  std::mt19937 rng(20250117);
+  int32_t blocked_board[MAX_CELLS];
+  int checked = 0, cut = 0;
+  for (int round = 0; round < 150; ++round) {
+    setup_grid(random_rooms(rng, 7 + round % 3, 9 + round % 4));
+    for (int32_t x = 0; x < cell_count; ++x) {
+      if (board[x] != CELL_FLOOR) continue;
+      std::memset(mark, 0, sizeof mark);
+      zone_fill(board, mark, x);
+      const int region = count_marked(mark);
+      if (region < 2) continue;
+      std::memcpy(blocked_board, board, sizeof blocked_board);
+      blocked_board[x] = CELL_BOX;
+      int32_t y = -1;
+      for (int32_t d = 0; d < 4 && y < 0; ++d)
+        if (board[x + dir_offset[d]] == CELL_FLOOR) y = x + dir_offset[d];
+      std::memset(mark, 0, sizeof mark);
+      zone_fill(blocked_board, mark, y);
+      const bool whole = count_marked(mark) == region - 1;
+      if (!ring_splits(board, x)) {
+        EXPECT_TRUE(whole) << "round " << round << " cell " << x;
+      }
+      if (!whole) {
+        EXPECT_TRUE(ring_splits(board, x)) << "round " << round << " cell " << x;
+        ++cut;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(checked, cut);
+}
+
 TEST(DistanceFill, EnclosedStartHoldsOne) {
   setup_grid({
       "#####",

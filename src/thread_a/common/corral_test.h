@@ -42,6 +42,12 @@ struct corral_test {
   // limit was hit, dead when known dead, queued now or before. root names the slot probed
   // last.
   static corral_answer store(int32_t zone);
+  // store with the player's reach on the board already in the mark map, z its zone.
+  static corral_answer store_reached(int32_t z);
+  // store after the push of a box from x onto t with the player on x's other side, the
+  // reach before the push in the state-reach map with zone reach_zone: the reach after it
+  // is that one grown from x when t did not hold it together.
+  static corral_answer store_pushed(int32_t x, int32_t t, int32_t reach_zone);
 };
 
 }  // namespace thread_a

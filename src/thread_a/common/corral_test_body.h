@@ -86,12 +86,34 @@ void reset_table() {
 template <class I>
 corral_answer corral_test<I>::store(int32_t zone) {
   using S = corral_detail::corral_scratch<I>;
+  return store_reached(zone_fill_cleared(I::board, S::mark, zone));
+}
+
+template <class I>
+corral_answer corral_test<I>::store_pushed(int32_t x, int32_t t, int32_t reach_zone) {
+  using S = corral_detail::corral_scratch<I>;
+  int32_t* const board = I::board;
+  // The push frees x and fills t. A t outside the old reach takes nothing from it; a t
+  // inside it that splits no ring of free neighbours leaves the rest joined. Either way the
+  // new reach is the old one, less t, plus what lies beyond x. A t that was the old zone
+  // leaves the new zone unknown.
+  const int32_t o = x - t;
+  if (S::state_reach[t] != 0 && (t == reach_zone || ring_splits(board, t)))
+    return store(x + o);
+  std::memcpy(S::mark, S::state_reach, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  S::mark[t] = 0;
+  const int32_t z = zone_fill(board, S::mark, x);
+  return store_reached(z < reach_zone ? z : reach_zone);
+}
+
+template <class I>
+corral_answer corral_test<I>::store_reached(int32_t z) {
+  using S = corral_detail::corral_scratch<I>;
   using record = typename I::record;
   int32_t* const board = I::board;
   const int32_t n = I::box_count;
 
   // Inside boxes have a free 8-neighbour out of the player's reach; only they are kept.
-  int32_t z = zone_fill_cleared(board, S::mark, zone);
   int32_t inside[record::MAX_BOXES];
   int32_t outside[record::MAX_BOXES];
   int32_t inside_count = 0, outside_count = 0;
@@ -117,10 +139,20 @@ corral_answer corral_test<I>::store(int32_t zone) {
   }
   if (!off_goal) return corral_answer::not_dead;
 
-  // Without the outside boxes the player may reach more; the first fill serves when there
-  // are none.
+  // Without the outside boxes the player may reach more. Every free neighbour of an outside
+  // box is reached already, so the reach grows only through the cells they free: the fill
+  // goes on from those next to it.
   for (int32_t i = 0; i < outside_count; ++i) board[outside[i]] = 0;
-  if (outside_count > 0) z = zone_fill_cleared(board, S::mark, zone);
+  for (int32_t i = 0; i < outside_count; ++i) {
+    const int32_t b = outside[i];
+    if (S::mark[b] != 0) continue;
+    bool next_to_reach = false;
+    for (int32_t d = 0; d < 4 && !next_to_reach; ++d)
+      next_to_reach = S::mark[b + dir_offset[d]] != 0;
+    if (!next_to_reach) continue;
+    const int32_t grown = zone_fill(board, S::mark, b);
+    if (grown < z) z = grown;
+  }
   const uint32_t uz = static_cast<uint32_t>(z);
   uint32_t slot = (product + uz * (mix + 1) + (sum ^ uz)) % static_cast<uint32_t>(I::SLOTS);
 
@@ -204,7 +236,7 @@ corral_answer corral_test<I>::solve(int32_t zone) {
       boxes[i] = entry->box_cell[i];
       board[boxes[i]] = CELL_BOX;
     }
-    zone_fill_cleared(board, S::state_reach, entry->player_zone);
+    const int32_t reach_zone = zone_fill_cleared(board, S::state_reach, entry->player_zone);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t x = boxes[i];
       board[x] = 0;
@@ -216,7 +248,7 @@ corral_answer corral_test<I>::solve(int32_t zone) {
         board[t] = CELL_BOX;
         boxes[i] = t;
         if (!corral_detail::push_refused<I>(t)) {
-          if (store(x + o) == corral_answer::not_dead) {
+          if (store_pushed(x, t, reach_zone) == corral_answer::not_dead) {
             root->verdict = CORRAL_RESOLVABLE;
             for (int32_t j = 0; j < n; ++j) board[boxes[j]] = 0;
             return corral_answer::not_dead;

@@ -19,6 +19,9 @@ namespace thread_a {
 namespace {
 
 int32_t zone_mark[MAX_CELLS];
+// The player's reach on hard_map for a whole parking pass, and for a node's expansion.
+int32_t pass_reach[MAX_CELLS];
+int32_t node_reach[MAX_CELLS];
 int32_t reach_board[MAX_CELLS];
 int32_t reach_sides[MAX_CELLS];
 int32_t goal_matrix[MAX_BOXES * MATCH_COLUMNS];
@@ -75,6 +78,8 @@ insert_result eval_insert(int32_t player) {
   // A box with room enough around it no longer hinders: it is parked off the board. Each
   // test walks the box's guarded pushes, which in a large maze takes long enough that the
   // clock is read before every one.
+  // Parking takes boxes away only: the reach grows from each parked box's cell.
+  int32_t pass_zone = -1;  // not filled yet
   for (bool changed = true; changed;) {
     changed = false;
     for (int32_t k = 0; k < n; ++k) {
@@ -82,10 +87,20 @@ insert_result eval_insert(int32_t player) {
         put_hard_boxes(CELL_BOX);
         return insert_result::stopped;
       }
-      if (cls[k] == BOX_PARKED || !box_push_targets(k, cur_cells[k], player, 0)) continue;
+      if (cls[k] == BOX_PARKED || one_axis_push_map[cur_cells[k]] != 0) continue;
+      if (pass_zone < 0) pass_zone = zone_fill_cleared(hard_map, pass_reach, player);
+      if (!box_push_targets_in(k, cur_cells[k], pass_reach, pass_zone, 0)) continue;
       cls[k] = BOX_PARKED;
-      hard_map[cur_cells[k]] = CELL_FLOOR;
+      const int32_t c = cur_cells[k];
+      hard_map[c] = CELL_FLOOR;
       changed = true;
+      bool next_to_reach = false;
+      for (int32_t d = 0; d < 4 && !next_to_reach; ++d)
+        next_to_reach = pass_reach[c + dir_offset[d]] != 0;
+      if (next_to_reach) {
+        const int32_t grown = zone_fill(hard_map, pass_reach, c);
+        if (grown < pass_zone) pass_zone = grown;
+      }
     }
   }
   const int32_t zone = zone_fill_cleared(hard_map, zone_mark, player);
@@ -175,11 +190,13 @@ search_result run_eval_search() {
       cur_class[i] = node->box_class[i];
     }
     put_hard_boxes(CELL_BOX);
+    // Every box's walk starts from this board: the inserts in between restore it.
+    const int32_t node_zone = zone_fill_cleared(hard_map, node_reach, node->player);
     for (int32_t i = 0; i < n; ++i) {
       if (cur_class[i] == BOX_PARKED) continue;
       const int32_t x = cur_cells[i];
       const uint8_t k = cur_class[i];
-      box_push_targets(i, x, node->player, 1);
+      box_push_targets_in(i, x, node_reach, node_zone, 1);
       const int32_t count = pull_target_count;
       if (count <= 1) continue;
       for (int32_t j = 0; j < count; ++j) {

@@ -29,33 +29,19 @@ int32_t sides_reached(const int32_t* mark, int32_t cell) {
 
 }  // namespace
 
-bool cell_splits_zone(int32_t c) {
-  int32_t v[8];
-  for (int32_t k = 0; k < 8; ++k) v[k] = hard_map[c + neighbour8_offset[k]] != 0;
-  enum { N, NE, E, SE, S, SW, W, NW };
-  // A diagonal beside two blocked neighbours of one corner joins no two free cells.
-  if (v[N]) {
-    if (v[E]) v[NE] = 1;
-    if (v[W]) v[NW] = 1;
-  }
-  if (v[S]) {
-    if (v[E]) v[SE] = 1;
-    if (v[W]) v[SW] = 1;
-  }
-  int32_t groups = 0;
-  int32_t previous = v[NW];
-  for (int32_t k = 0; k < 8 && groups < 2; ++k) {
-    if (previous != 0 && v[k] == 0) ++groups;
-    previous = v[k];
-  }
-  return groups >= 2;
-}
+bool cell_splits_zone(int32_t c) { return ring_splits(hard_map, c); }
 
 bool box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full) {
   if (full == 0 && one_axis_push_map[x] != 0) return false;
-  std::memset(box_reach_dirs, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
   const int32_t z0 = zone_fill_cleared(hard_map, push_mark, player);
-  const int32_t s0 = sides_reached(push_mark, x);
+  return box_push_targets_in(k, x, push_mark, z0, full);
+}
+
+bool box_push_targets_in(int32_t k, int32_t x, const int32_t* reach, int32_t z0,
+                         int32_t full) {
+  if (full == 0 && one_axis_push_map[x] != 0) return false;
+  std::memset(box_reach_dirs, 0, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  const int32_t s0 = sides_reached(reach, x);
   pull_target_cell[0] = x;
   pull_target_player[0] = z0;
   pull_target_sides[0] = s0;

@@ -18,6 +18,10 @@ extern int32_t box_reach_dirs[MAX_CELLS];
 // on one_axis_push_map nothing is computed. True when the box is free to be parked: x not
 // on one_axis_push_map and room on 3 listed cells where it splits nothing.
 bool box_push_targets(int32_t k, int32_t x, int32_t player, int32_t full);
+// box_push_targets with the player's reach on hard_map given: marks non-zero, zone its
+// smallest cell. One fill serves every box of a position.
+bool box_push_targets_in(int32_t k, int32_t x, const int32_t* reach, int32_t zone,
+                         int32_t full);
 
 // Whether a box on c separates the free cells of hard_map around c into two or more groups.
 bool cell_splits_zone(int32_t c);

@@ -143,7 +143,14 @@ search_result expand_target_box(int32_t k, int32_t player_zone) {
   return search_result::go_on;
 }
 
+#ifdef PUSHSOLVE_FILL_COUNT
+void (*arrival_seen)() = nullptr;
+#endif
+
 arrival_verdict evaluate_arrival(int32_t from_cell, int32_t target_cell) {
+#ifdef PUSHSOLVE_FILL_COUNT
+  if (arrival_seen != nullptr) arrival_seen();
+#endif
   const forward_config& config = forward_configuration;
   const int32_t a0 = analyse_position(target_board, target_player, config.order_seed,
                                       config.order_whole != 0);

@@ -21,6 +21,11 @@ enum class arrival_verdict : int32_t {
 
 // Judges the position on target_board with the player in target_player.
 arrival_verdict evaluate_arrival(int32_t from_cell, int32_t target_cell);
+#ifdef PUSHSOLVE_FILL_COUNT
+// Called with each arrival before it is judged (a measuring build only): the benchmarks
+// keep real arrivals of a level with it.
+extern void (*arrival_seen)();
+#endif
 // Drops the queued target-search nodes that the failed evaluation search has covered.
 void prune_target_queue();
 
