@@ -14,7 +14,7 @@ namespace {
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 bool takes_value(const char* arg) {
-  return same(arg, "-in") || same(arg, "-out") || same(arg, "-time");
+  return same(arg, "-in") || same(arg, "-out") || same(arg, "-time") || same(arg, "-level");
 }
 
 bool asks_help(const char* arg) { return same(arg, "-h") || same(arg, "--help"); }
@@ -43,6 +43,7 @@ const char* meant_option(const char* arg) {
   static const char* const names[][2] = {{"in", "-in"},
                                          {"out", "-out"},
                                          {"time", "-time"},
+                                         {"level", "-level"},
                                          {"force", "-force"},
                                          {"status", "-status"},
                                          {"verbose", "-v"},
@@ -75,6 +76,7 @@ std::string quoted(const char* text) { return std::string("'") + text + "'"; }
 const char* value_name(const char* option) {
   if (same(option, "-in")) return "the level file name";
   if (same(option, "-out")) return "the solution file name";
+  if (same(option, "-level")) return "the level number";
   return "the time limit";
 }
 
@@ -160,7 +162,7 @@ argument_check check_arguments(int argc, char** argv) {
 
 const char* usage_text() {
   return "Usage: pushsolve -in LEVELFILE -out SOLUTIONFILE [-time SECONDS]\n"
-         "                 [-force] [-v] [-status]\n"
+         "                 [-level N | -level all] [-force] [-v] [-status]\n"
          "\n"
          "Solves the first Sokoban level of LEVELFILE (XSB text) and writes the solution\n"
          "to SOLUTIONFILE as one line of moves: u r d l walk, U R D L push a box.\n"
@@ -172,13 +174,24 @@ const char* usage_text() {
          "  -time SECONDS      time limit in whole seconds; 600 when absent, 0 or without\n"
          "                     digits; any other value is read up to its first non-digit\n"
          "                     (1.5 as 1), with a line on standard error saying so\n"
+         "  -level N           solve the N-th level of a collection file (counted from 1,\n"
+         "                     as bench/collection_runner.py numbers them); the whole\n"
+         "                     file is read, each level as a level file alone\n"
+         "  -level all         solve every level in turn, each with the whole time limit,\n"
+         "                     and write one solutions file: each level's title, board\n"
+         "                     and \"Solution (MOVES/PUSHES)\" with its moves, or a\n"
+         "                     \"Not solved: WHY\" note (the SOK layout)\n"
          "  -force             replace SOLUTIONFILE even when it holds something other than\n"
-         "                     a solution (move letters and line ends, or \"Out of memory.\")\n"
+         "                     a solution (move letters and line ends, \"Out of memory.\",\n"
+         "                     or a solutions file that -level all wrote)\n"
          "  -v                 end with one line on standard error saying how the run\n"
-         "                     ended (always so when standard error is a terminal)\n"
+         "                     ended, and with -level all one per level and a summary\n"
+         "                     (always so when standard error is a terminal)\n"
          "  -status            exit code 0 solved, 1 no solution found or none exists,\n"
          "                     2 level rejected, 3 usage error (missing option, level file\n"
-         "                     not opened, solution file refused or not written)\n"
+         "                     not opened, -level past the last level, solution file\n"
+         "                     refused or not written); with -level all 0 when every level\n"
+         "                     was solved, else 1; 130 after Ctrl-C, 143 after SIGTERM\n"
          "  -h, --help         show this text\n"
          "  --version          show the version\n"
          "\n"
@@ -189,8 +202,11 @@ const char* usage_text() {
          "file, or when it holds something else and -force is not given. A device, a pipe\n"
          "or the file standard output goes to is written in place, after what it holds.\n"
          "A file named - is reached as ./-.\n"
-         "Without -status the exit code is always 0; problems are reported on standard\n"
-         "error.\n";
+         "At a terminal a live line on standard error shows the seconds, the searches\n"
+         "running and the memory in use. Ctrl-C (or SIGTERM) stops the run, says so and\n"
+         "writes nothing, so the old solution file stays as it was.\n"
+         "Without -status the exit code is always 0 (a run stopped by a signal ends by that\n"
+         "signal); problems are reported on standard error.\n";
 }
 
 const char* version_text() { return "pushsolve " PUSHSOLVE_VERSION; }

@@ -106,6 +106,8 @@ void prepare_searches() {
   find_goal_zones();
 }
 
+void (*driver_poll_hook)() = nullptr;
+
 int32_t solve() { return solve_with(THREADS_BOTH); }
 
 int32_t solve_with(int32_t threads) {
@@ -141,6 +143,7 @@ int32_t solve_with(int32_t threads) {
   while (threads_running()) {
     if (either_status(STATUS_SOLVED)) stop_flag = STOP_NOW;
     if (clock_ms() + release_margin_ms() >= deadline_ms) stop_flag = STOP_NOW;
+    if (driver_poll_hook) driver_poll_hook();
     // The 100 ms between polls is slept in short slices, so that a solution or the end of
     // both threads is acted on at once instead of up to a tenth of a second later.
     for (int32_t slice = 0;

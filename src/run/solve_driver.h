@@ -14,6 +14,10 @@ void prepare_searches();
 // Runs both search threads on the accepted level and leaves run_status.
 int32_t solve();
 
+// Called on the main thread at every poll (about ten times a second) while the searches
+// run, when set: the live line at a terminal and a stop asked by a signal.
+extern void (*driver_poll_hook)();
+
 // The same with only some of the threads, for measuring one alone and for tests.
 enum : int32_t { THREAD_A = 1, THREAD_B = 2, THREADS_BOTH = 3 };
 int32_t solve_with(int32_t threads);
