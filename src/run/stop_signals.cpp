@@ -1,5 +1,6 @@
 #include "run/stop_signals.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 
@@ -7,14 +8,14 @@
 
 namespace {
 
-volatile std::sig_atomic_t caught_signal = 0;
-
-// A store to a lock-free atomic is safe in a handler, so the searches stop at their next
-// look at the flag without waiting for the driver.
-static_assert(std::atomic<int32_t>::is_always_lock_free);
+// Lock-free atomics, which a handler may store to: the signal may land on a search thread
+// while the main thread reads the note. The searches stop at their next look at the flag
+// without waiting for the driver.
+std::atomic<int> caught_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int32_t>::is_always_lock_free);
 
 extern "C" void on_stop_signal(int signal_number) {
-  caught_signal = signal_number;
+  caught_signal.store(signal_number, std::memory_order_relaxed);
   stop_flag.store(STOP_NOW, std::memory_order_relaxed);
 }
 
@@ -33,7 +34,7 @@ void catch_stop_signals() {
   }
 }
 
-int stop_signal() { return caught_signal; }
+int stop_signal() { return caught_signal.load(std::memory_order_relaxed); }
 
 const char* stop_signal_name(int signal_number) {
   return signal_number == SIGINT ? "SIGINT (Ctrl-C)" : "SIGTERM";

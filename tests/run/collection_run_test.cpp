@@ -127,6 +127,32 @@ TEST_F(ProgramRun, LevelSolvesTheNthLevelOfACollection) {
   }
 }
 
+// Without -level a collection is read as before: its first level alone, within the first
+// 12,000 bytes, quietly and with exit code 0 off a terminal.
+TEST_F(ProgramRun, WithoutLevelACollectionIsReadAsBefore) {
+  write_file("levels.txt", COLLECTION);
+  write_file("late.txt", std::string(12000, ';') + "\n" + ONE_PUSH);
+  struct {
+    const char* file;
+    const std::string* solved;  // the level whose solution is written, or none
+  } cases[] = {{"levels.txt", &ONE_PUSH}, {"late.txt", nullptr}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const run_result r = run({"-in", c.file, "-out", "sol.txt", "-time", "5"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    expect_clean_exit(r);
+    if (c.solved) {
+      expect_solution("sol.txt", *c.solved);
+    } else {
+      EXPECT_EQ(read_file("sol.txt"), "");
+    }
+    // -level 1 reads the whole file: the level past the first 12,000 bytes is found.
+    ASSERT_EQ(run({"-in", c.file, "-out", "sol.txt", "-level", "1"}).exit_code, 0);
+    expect_solution("sol.txt", ONE_PUSH);
+  }
+}
+
 TEST_F(ProgramRun, LevelAllWritesOneSolutionsFileInTheSokLayout) {
   write_file("levels.txt", COLLECTION);
   const run_result plain = run({"-in", "levels.txt", "-out", "sols.sok", "-level", "all", "-time", "20"});
@@ -369,10 +395,14 @@ TEST_F(ProgramRun, TheLiveLineIsRedrawnAtATerminalAndClearedBeforeTheEndLine) {
   EXPECT_EQ(live.find("thread B"), std::string::npos) << live;  // it does not take 27 boxes
   EXPECT_NE(live.find(" MB\x1b[K"), std::string::npos) << live;
   EXPECT_EQ(live.substr(live.size() - 4), "\r\x1b[K") << live;
-  // Off a terminal, -v gives the end line alone.
+  // Off a terminal, -v gives the end line alone, and without -v nothing is said.
   std::vector<std::string> told = args;
   told.push_back("-v");
   EXPECT_EQ(run(told).err, "pushsolve: " + end_line + "\n");
+  const run_result quiet = run(args);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.exit_code, 0);
 }
 
 TEST(LiveLine, SaysTheSecondsTheSearchOfEachRunningThreadAndTheMemory) {
