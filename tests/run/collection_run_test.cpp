@@ -262,7 +262,11 @@ TEST_F(ProgramRun, LevelsSolvedInOneProcessSeeNothingOfTheLevelsBefore) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ASSERT_EQ(run_program_with(static_cast<int>(args.size()), argv.data(), threads), 0);
+    const int32_t code = run_program_with(static_cast<int>(args.size()), argv.data(), threads);
+    // The program caught Ctrl-C for its run; the test program ends by it again.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    ASSERT_EQ(code, 0);
     const std::vector<std::string> entries = entries_of(read_file("sols.sok"));
     ASSERT_EQ(entries.size(), 8u);
     for (size_t k = 0; k < 4; ++k) {
