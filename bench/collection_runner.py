@@ -6,6 +6,7 @@
     collection_runner.py [run] COLLECTION --shard K/N --json SHARD_K.json [...]
     collection_runner.py check LEVELFILE SOLUTIONFILE [--levels N]
                          [--show [--moves] [--delay SECONDS]]
+    collection_runner.py check COLLECTION SOLUTIONSFILE [--levels 1-20,25]
     collection_runner.py merge SHARD_0.json SHARD_1.json ... [--csv OUT.csv] [--json OUT.json]
     collection_runner.py plot A.csv B.json ... [-o runs.png] [--label NAME ...]
 
@@ -21,9 +22,13 @@ puts the shards' result files back together, and refuses files that do not make 
 whole run: a level missing or given twice, or shards with different time limits, solvers,
 collections or selections.
 
+check on a solutions file (one that holds boards, as pushsolve -level all writes) checks
+it against the collection level by level: each board must be the collection's and each
+solution must replay; a level without one is reported not solved, with its note.
+
 Exit code: 0 when the run had no solver fault, 1 when any level crashed,
 timed out, wrote garbage or failed the replay (or, with check, when the solution does
-not solve the level), 2 for usage errors, for result files that merge refuses and for a
+not solve the level, or any level of a solutions file is wrong), 2 for usage errors, for result files that merge refuses and for a
 plot to draw with no matplotlib to draw it.
 """
 
@@ -49,8 +54,9 @@ from result_files import (  # noqa: F401  (the runner's own names, for its calle
     format_table, in_shard, merge_result_files, parse_level_selection, parse_shard,
     run_heading, status_text, summarise, write_csv, write_json)
 # The cluster scripts read collections through the runner's split_collection and read_text.
-from sokoban_levels import (MOVE_LETTERS, SOLVER_READ_BYTES, Level, read_solver_text, read_text,
-                            replay, split_collection)
+from sokoban_levels import (MOVE_LETTERS, SOLVER_READ_BYTES, Level, is_solutions_file,
+                            read_solutions_file, read_solver_text, read_text, replay,
+                            split_collection)
 from solution_show import DEFAULT_MOVE_DELAY, DEFAULT_PUSH_DELAY, show_solution
 
 REPO_DIR = Path(__file__).resolve().parent.parent
@@ -316,10 +322,63 @@ def run_collection(levels: list[Level], solver: str, time_limit: int, grace: flo
 
 # ---------------------------------------------------------------- command line
 
+def check_solutions_file(level_path: str, solutions_text: str, selection: str | None) -> int:
+    """Checks a solutions file (pushsolve -level all writes one) against the collection,
+    level by level: the same board, and every solution it gives replayed. Prints a line per
+    level, solved, not solved or WRONG, and a summary; 1 when any level is wrong."""
+    levels = split_collection(read_text(level_path))
+    if not levels:
+        print(f"{level_path}: no level found", file=sys.stderr)
+        return 2
+    given = read_solutions_file(solutions_text)
+    numbers = (parse_level_selection(selection, len(levels)) if selection
+               else range(1, len(levels) + 1))
+    counts = {"solved": 0, "not solved": 0, "WRONG": 0}
+    for number in numbers:
+        level = levels[number - 1]
+        verdict, detail = "WRONG", ""
+        if number > len(given):
+            detail = "not in the solutions file"
+        elif given[number - 1].rows != level.rows:
+            detail = "its board in the solutions file is not the collection's"
+        elif given[number - 1].bad_line is not None:
+            detail = f"a Solution section holds {given[number - 1].bad_line!r}, which is no moves"
+        elif given[number - 1].solutions:
+            for letters in given[number - 1].solutions:
+                result = replay(level.rows, letters)
+                if not result.ok:
+                    detail = result.reason
+                    break
+            else:
+                letters = given[number - 1].solutions[0]
+                pushes = sum(1 for ch in letters if ch.isupper())
+                verdict, detail = "solved", f"{len(letters)} moves, {pushes} pushes"
+        else:
+            verdict = "not solved"
+            detail = given[number - 1].note or "no solution given"
+        counts[verdict] += 1
+        separator = ", " if verdict == "solved" else ": "
+        print(f"level {number} ({level.title}): {verdict}{separator}{detail}")
+    extra = len(given) - len(levels)
+    if extra > 0 and not selection:
+        print(f"the solutions file holds {len(given)} levels, the collection {len(levels)}")
+    print(f"checked {len(numbers)} levels: {counts['solved']} solved, "
+          f"{counts['not solved']} not solved, {counts['WRONG']} wrong")
+    return 1 if counts["WRONG"] or (extra > 0 and not selection) else 0
+
+
 def check_solution(level_path: str, solution_path: str, selection: str | None,
                    show: dict | None = None) -> int:
     """Replays one solution and prints the verdict; with show (options of show_solution)
-    the boards of the replay come first."""
+    the boards of the replay come first. A solutions file (levels with their solutions) is
+    checked level by level against the collection."""
+    solution_data = Path(solution_path).read_bytes()
+    solutions_text = solution_data.decode("utf-8", errors="replace")
+    if is_solutions_file(solutions_text):
+        if show is not None:
+            print("--show replays one solution, not a solutions file", file=sys.stderr)
+            return 2
+        return check_solutions_file(level_path, solutions_text, selection)
     # Without --levels the solution is of the level the solver reads from the file itself,
     # which lies within its first bytes; --levels numbers the levels of the whole collection,
     # each of which the runner hands to the solver alone.
@@ -336,8 +395,7 @@ def check_solution(level_path: str, solution_path: str, selection: str | None,
             return 2
         number = chosen[0]
     level = levels[number - 1]
-    status, detail, letters = classify_output(Path(solution_path).read_bytes(), level.rows,
-                                              need_line_end=False)
+    status, detail, letters = classify_output(solution_data, level.rows, need_line_end=False)
     if show is not None:
         show_solution(level.rows, letters or "", **show)
     name = f"level {level.number} ({level.title})"
@@ -410,9 +468,12 @@ def add_run_arguments(parser: argparse.ArgumentParser):
 def add_check_arguments(parser: argparse.ArgumentParser):
     parser.add_argument("level_file", metavar="LEVELFILE", help="level or collection file")
     parser.add_argument("solution_file", metavar="SOLUTIONFILE",
-                        help="solution file: one line of move letters")
+                        help="solution file: one line of move letters, or a solutions file "
+                             "of the collection's levels (pushsolve -level all)")
     parser.add_argument("--levels", metavar="N",
-                        help="the level of the file to check (default: the first)")
+                        help="the level of the file to check (default: the first); with a "
+                             "solutions file, the levels to check, e.g. 1-20,25 (default: "
+                             "all)")
     add_show_arguments(parser)
 
 
@@ -531,10 +592,14 @@ def command_parsers() -> tuple[argparse.ArgumentParser, dict[str, argparse.Argum
                    "SOLUTIONFILE [--levels N] [--show [--moves] [--delay SECONDS]] is the "
                    "older spelling of check (see check --help)."),
         "check": commands.add_parser(
-            "check", help="replay one solution file on one level",
+            "check", help="replay one solution file on one level, or a solutions file on "
+                          "every level of its collection",
             description="Replay one solution file on one level (the first of the file, or "
                         "the one --levels names) and print the verdict; with --show the "
-                        "boards of the replay come first."),
+                        "boards of the replay come first. A solutions file (the levels with "
+                        "their solutions, as pushsolve -level all writes it) is checked "
+                        "against the collection level by level: solved, not solved or "
+                        "WRONG."),
         "merge": commands.add_parser(
             "merge", help="join the result files of the shards of one run",
             description="Join the result files of the shards of one run into the table and "

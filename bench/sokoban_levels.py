@@ -265,3 +265,69 @@ def replay(rows: list[str], letters: str, on_move=None) -> Replay:
         return Replay(False, f"ends with {off_goal} of {len(boxes)} boxes off goal",
                       len(letters), pushes)
     return Replay(True, "", len(letters), pushes)
+
+
+# ---------------------------------------------------------------- solutions files
+
+# The first line of the solutions file that `pushsolve -level all` writes.
+SOLUTIONS_FILE_MARK = ":: Solutions by pushsolve -level all"
+SOLUTION_TITLE = re.compile(r"^\s*solution\b", re.IGNORECASE)
+NOT_SOLVED_NOTE = re.compile(r"^\s*not solved\s*:\s*(.*?)\s*$", re.IGNORECASE)
+
+
+@dataclass
+class SolvedLevel:
+    """A level of a solutions file (SOK layout): its board, its solutions, its note."""
+    number: int
+    title: str
+    rows: list[str]
+    solutions: list[str]       # the moves of each Solution section, lines joined
+    bad_line: str | None       # the first line of a Solution section that is not moves
+    note: str | None           # the text of a "Not solved:" note
+
+
+def is_solutions_file(text: str) -> bool:
+    """True for a file of levels and their solutions rather than one line of moves: it
+    holds board lines."""
+    return any(is_board_line(line) for line in split_lines(solver_text(text))[0])
+
+
+def read_solutions_file(text: str) -> list[SolvedLevel]:
+    """The levels of a SOK solutions file, each with the Solution sections after its board.
+
+    A Solution section is a line that starts with "Solution" and the lines of moves after
+    it, up to a blank line; the title of the next board (a text line right before it, after
+    a blank line or alone in its place) belongs to that board."""
+    text = solver_text(text)
+    lines = split_lines(text)[0]
+    blocks = board_blocks(lines)
+    levels = split_collection(text)
+    found = []
+    for k, (level, (start, end)) in enumerate(zip(levels, blocks)):
+        stop = blocks[k + 1][0] if k + 1 < len(blocks) else len(lines)
+        if k + 1 < len(blocks) and stop - 1 >= end and lines[stop - 1].strip():
+            if stop - 1 == end or not lines[stop - 2].strip():
+                stop -= 1  # the next board's title
+        section = lines[end:stop]
+        solutions, bad_line, note = [], None, None
+        i = 0
+        while i < len(section):
+            line = section[i]
+            i += 1
+            note_match = NOT_SOLVED_NOTE.match(line)
+            if note_match and note is None:
+                note = note_match.group(1)
+            if not SOLUTION_TITLE.match(line):
+                continue
+            moves = []
+            while i < len(section) and section[i].strip():
+                part = section[i].strip()
+                i += 1
+                if set(part) <= set(MOVE_LETTERS):
+                    moves.append(part)
+                elif bad_line is None:
+                    bad_line = part
+            solutions.append("".join(moves))
+        found.append(SolvedLevel(level.number, level.title, level.rows, solutions, bad_line,
+                                 note))
+    return found

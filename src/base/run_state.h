@@ -11,6 +11,22 @@ extern std::atomic<int32_t> stop_flag;
 extern std::atomic<int32_t> forward_status;
 extern std::atomic<int32_t> reverse_status;
 
+// What each thread is doing, for the live line at a terminal: written by that thread alone
+// as it moves from one search to the next, read by the driver while it waits. A kind below,
+// plus the stage number times ACTIVITY_STAGE for thread A's phase 1 stages.
+enum : int32_t {
+  ACTIVITY_NONE = 0,
+  ACTIVITY_PLAN_SEARCH = 1,  // thread A, phase 1: the first plan
+  ACTIVITY_TARGET_STAGE = 2, // thread A, phase 1: a stage's target search
+  ACTIVITY_SIDE_ALONE = 3,   // thread A: the side search alone
+  ACTIVITY_PHASE_TWO = 4,    // thread A: phase 2
+  ACTIVITY_GOAL_ROOM = 5,    // thread B: the goal-room search
+  ACTIVITY_GENERAL = 6,      // thread B: the general search
+  ACTIVITY_STAGE = 16,
+};
+extern std::atomic<int32_t> forward_activity;
+extern std::atomic<int32_t> reverse_activity;
+
 // Set by the driver before the threads start and only read while they run. The deadline
 // is a reading of clock_ms(); time_limit is in seconds.
 extern int64_t deadline_ms;

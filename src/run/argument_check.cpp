@@ -14,7 +14,8 @@ namespace {
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 bool takes_value(const char* arg) {
-  return same(arg, "-in") || same(arg, "-out") || same(arg, "-time") || same(arg, "-cores");
+  return same(arg, "-in") || same(arg, "-out") || same(arg, "-time") || same(arg, "-cores") ||
+         same(arg, "-level");
 }
 
 bool asks_help(const char* arg) { return same(arg, "-h") || same(arg, "--help"); }
@@ -44,6 +45,7 @@ const char* meant_option(const char* arg) {
                                          {"out", "-out"},
                                          {"time", "-time"},
                                          {"cores", "-cores"},
+                                         {"level", "-level"},
                                          {"force", "-force"},
                                          {"status", "-status"},
                                          {"verbose", "-v"},
@@ -77,6 +79,7 @@ const char* value_name(const char* option) {
   if (same(option, "-in")) return "the level file name";
   if (same(option, "-out")) return "the solution file name";
   if (same(option, "-cores")) return "the number of searches";
+  if (same(option, "-level")) return "the level number";
   return "the time limit";
 }
 
@@ -162,7 +165,7 @@ argument_check check_arguments(int argc, char** argv) {
 
 const char* usage_text() {
   return "Usage: pushsolve -in LEVELFILE -out SOLUTIONFILE [-time SECONDS]\n"
-         "                 [-cores N] [-force] [-v] [-status]\n"
+         "                 [-cores N] [-level N | -level all] [-force] [-v] [-status]\n"
          "\n"
          "Solves the first Sokoban level of LEVELFILE (XSB text) and writes the solution\n"
          "to SOLUTIONFILE as one line of moves: u r d l walk, U R D L push a box.\n"
@@ -180,13 +183,24 @@ const char* usage_text() {
          "                     Held to the cores this process may use and to the memory\n"
          "                     free (up to 1.9 GB a search), with a line saying so; 1 runs\n"
          "                     the pair alone\n"
+         "  -level N           solve the N-th level of a collection file (counted from 1,\n"
+         "                     as bench/collection_runner.py numbers them); the whole\n"
+         "                     file is read, each level as a level file alone\n"
+         "  -level all         solve every level in turn, each with the whole time limit,\n"
+         "                     and write one solutions file: each level's title, board\n"
+         "                     and \"Solution (MOVES/PUSHES)\" with its moves, or a\n"
+         "                     \"Not solved: WHY\" note (the SOK layout)\n"
          "  -force             replace SOLUTIONFILE even when it holds something other than\n"
-         "                     a solution (move letters and line ends, or \"Out of memory.\")\n"
+         "                     a solution (move letters and line ends, \"Out of memory.\",\n"
+         "                     or a solutions file that -level all wrote)\n"
          "  -v                 end with one line on standard error saying how the run\n"
-         "                     ended (always so when standard error is a terminal)\n"
+         "                     ended, and with -level all one per level and a summary\n"
+         "                     (always so when standard error is a terminal)\n"
          "  -status            exit code 0 solved, 1 no solution found or none exists,\n"
          "                     2 level rejected, 3 usage error (missing option, level file\n"
-         "                     not opened, solution file refused or not written)\n"
+         "                     not opened, -level past the last level, solution file\n"
+         "                     refused or not written); with -level all 0 when every level\n"
+         "                     was solved, else 1; 130 after Ctrl-C, 143 after SIGTERM\n"
          "  -h, --help         show this text\n"
          "  --version          show the version\n"
          "\n"
@@ -197,8 +211,11 @@ const char* usage_text() {
          "file, or when it holds something else and -force is not given. A device, a pipe\n"
          "or the file standard output goes to is written in place, after what it holds.\n"
          "A file named - is reached as ./-.\n"
-         "Without -status the exit code is always 0; problems are reported on standard\n"
-         "error.\n";
+         "At a terminal a live line on standard error shows the seconds, the searches\n"
+         "running and the memory in use. Ctrl-C (or SIGTERM) stops the run, says so and\n"
+         "writes nothing, so the old solution file stays as it was.\n"
+         "Without -status the exit code is always 0 (a run stopped by a signal ends by that\n"
+         "signal); problems are reported on standard error.\n";
 }
 
 const char* version_text() { return "pushsolve " PUSHSOLVE_VERSION; }

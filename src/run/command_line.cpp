@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/move_string.h"
@@ -17,10 +19,14 @@
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "run/argument_check.h"
+#include "run/collection_levels.h"
+#include "run/live_line.h"
 #include "run/option_walk.h"
 #include "run/search_count.h"
 #include "run/solution_file.h"
+#include "run/solutions_file.h"
 #include "run/solve_driver.h"
+#include "run/stop_signals.h"
 
 namespace {
 
@@ -64,6 +70,46 @@ int read_level_file(const char* name) {
   return error;
 }
 
+// Reads the whole file (or standard input) for -level, up to COLLECTION_TEXT_BYTES; sets
+// `cut` when there was more. Returns 0 or the error number, as read_level_file does.
+int read_collection_file(const char* name, std::string& text, bool& cut) {
+  const bool stream = is_stream(name);
+  const int fd = stream ? 0 : open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  text.clear();
+  cut = false;
+  int error = 0;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got > 0) {
+      text.append(buffer.data(), static_cast<size_t>(got));
+      // The text ends at a NUL, so nothing after one is needed.
+      if (std::memchr(buffer.data(), '\0', static_cast<size_t>(got)) != nullptr) break;
+      if (text.size() > COLLECTION_TEXT_BYTES) {
+        text.resize(COLLECTION_TEXT_BYTES);
+        cut = true;
+        break;
+      }
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = errno;
+      break;
+    }
+  }
+  if (!stream) close(fd);
+  return error;
+}
+
+// Puts one level of a collection where the reader reads the level, at most its bytes.
+void put_level_text(const collection_level& level) {
+  const std::string text = level_reader_text(level);
+  const size_t bytes = std::min(text.size(), static_cast<size_t>(LEVEL_TEXT_BYTES));
+  std::memcpy(level_text, text.data(), bytes);
+  level_text[bytes] = '\0';
+}
+
 void say(const std::string& line) { std::fprintf(stderr, "pushsolve: %s\n", line.c_str()); }
 
 std::string quoted(const char* text) { return std::string("'") + text + "'"; }
@@ -93,6 +139,12 @@ bool solution_overwrites_level(const char* level, const char* solution) {
 
 // The exit codes of -status.
 enum : int32_t { EXIT_SOLVED = 0, EXIT_NOT_FOUND = 1, EXIT_REJECTED = 2, EXIT_USAGE = 3 };
+
+struct run_ending {
+  std::string line;  // for standard error, without "pushsolve: "
+  int32_t code;      // with -status
+};
+run_ending ending_of_run(int64_t elapsed_ms);
 
 std::string seconds_text(int64_t ms) {
   char text[32];
@@ -136,6 +188,106 @@ std::string rejection_text(int32_t status) {
   }
 }
 
+// How the run of the level in level_text ended, from the reader's and the driver's status.
+run_ending ending_of_run(int64_t elapsed_ms) {
+  std::string line;
+  int32_t code = EXIT_NOT_FOUND;
+  if (level_status == STATUS_UNSOLVABLE || run_status == STATUS_UNSOLVABLE) {
+    line = "no solution exists: the searches proved it";
+  } else if (level_status != STATUS_OK) {
+    line = rejection_text(level_status);
+    code = EXIT_REJECTED;
+  } else if (run_status == STATUS_SOLVED) {
+    const size_t moves = std::strlen(solution_text);
+    size_t pushes = 0;
+    for (size_t i = 0; i < moves; ++i) pushes += std::isupper(static_cast<unsigned char>(solution_text[i])) ? 1 : 0;
+    line = "solved: " + std::to_string(moves) + " moves, " + std::to_string(pushes) + " pushes, " +
+           seconds_text(elapsed_ms);
+    code = EXIT_SOLVED;
+  } else if (run_status == STATUS_REPLAY_FAILED) {
+    line = "a solution was found but failed the replay check, so none is written";
+  } else if (elapsed_ms + 1000 >= static_cast<int64_t>(time_limit) * 1000) {
+    line = "no solution found within " + std::to_string(time_limit) + " s";
+  } else {
+    line = "no solution found: the searches ended after " + seconds_text(elapsed_ms) +
+           " of the " + std::to_string(time_limit) + " s limit";
+  }
+  return {line, code};
+}
+
+// A run stopped by a signal writes nothing; it says so, and ends as the signal would have
+// ended it (with -status: 128 plus the signal's number, as a shell reports it).
+int32_t stopped_run(const program_options& options, int signal_number) {
+  say(std::string("stopped by ") + stop_signal_name(signal_number) + "; " +
+      (is_stream(options.solution_file) ? std::string("nothing is written to standard output")
+                                        : "the solution file " + quoted(options.solution_file) +
+                                              " is left as it was"));
+  if (!options.status) end_by_stop_signal(signal_number);
+  return 128 + signal_number;
+}
+
+// The whole product runs the pair and the further configurations; the developer tools
+// that pick threads run those alone.
+void solve_level(int32_t threads) {
+  if (threads == THREADS_BOTH) {
+    solve();
+  } else {
+    solve_with(threads);
+  }
+}
+
+// -level all: every level in turn with the whole time limit, the working areas reserved
+// once for all of them, and one solutions file at the end. At a terminal or with -v, a
+// line per level and a summary. The exit code of -status: 0 when every level was solved,
+// 1 when any was not.
+int32_t solve_all_levels(const program_options& options, const std::vector<collection_level>& levels,
+                         int32_t threads, bool tell, int64_t started_ms) {
+  std::vector<solutions_entry> entries;
+  size_t solved = 0;
+  const std::string count = std::to_string(levels.size());
+  for (size_t k = 0; k < levels.size(); ++k) {
+    const int64_t level_started_ms = clock_ms();
+    put_level_text(levels[k]);
+    const std::string heading = "level " + std::to_string(k + 1) + " of " + count;
+    live_line_begin(heading + ", ");
+    level_status = read_level();
+    solve_level(threads);
+    live_line_end();
+    if (stop_signal() != 0) break;
+    const run_ending ending = ending_of_run(clock_ms() - level_started_ms);
+    solutions_entry entry;
+    entry.level = levels[k];
+    entry.solved = ending.code == EXIT_SOLVED;
+    if (entry.solved) {
+      entry.moves = solution_text;
+      ++solved;
+    } else {
+      entry.why = ending.line;
+    }
+    entries.push_back(std::move(entry));
+    if (tell) say(heading + " (" + levels[k].title + "): " + ending.line);
+  }
+  release_working_areas();
+  if (const int signal_number = stop_signal()) return stopped_run(options, signal_number);
+
+  const std::string source =
+      is_stream(options.level_file) ? std::string("standard input") : quoted(options.level_file);
+  const std::vector<std::string> notes = {
+      ":: Levels of " + source + ", solved by " + version_text() + " with " +
+          std::to_string(time_limit) + " s a level",
+      "Solved: " + std::to_string(solved) + " of " + count + " levels"};
+  const bool written =
+      write_solution_file(options.solution_file, solutions_file_text(notes, entries).c_str());
+  if (tell)
+    say("solved " + std::to_string(solved) + " of " + count + " levels in " +
+        seconds_text(clock_ms() - started_ms) +
+        (written ? (is_stream(options.solution_file) ? std::string("")
+                                                     : ", written to " + quoted(options.solution_file))
+                 : std::string(", but the solutions were not written")));
+  if (!written) return EXIT_USAGE;
+  return solved == levels.size() ? EXIT_SOLVED : EXIT_NOT_FOUND;
+}
+
 }  // namespace
 
 int32_t run_program(int argc, char** argv) { return run_program_with(argc, argv, THREADS_BOTH); }
@@ -159,6 +311,13 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   if (argc < 3) return finish(EXIT_USAGE);
   const program_options options = walk_options(argc, argv);
   if (options.level_file[0] == '\0' || options.solution_file[0] == '\0') return finish(EXIT_USAGE);
+  const level_request choice = parse_level_choice(options);
+  if (choice.kind == level_request::invalid) {
+    say(std::string("-level ") + quoted(options.level_choice) +
+        " is no level: give a number from 1 (the levels of the file in order) or all;"
+        " nothing is written");
+    return finish(EXIT_USAGE);
+  }
   if (solution_overwrites_level(options.level_file, options.solution_file)) {
     say(std::string("-out names the level file ") +
         (is_stream(options.level_file) ? "that standard input reads"
@@ -201,51 +360,61 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
 
   // A person at a terminal is told that the level is awaited, and how to end it.
   if (is_stream(options.level_file) && isatty(0) && tell)
-    say("reading the level from standard input; end it with Ctrl-D");
-  if (const int error = read_level_file(options.level_file)) {
+    say(std::string("reading the ") + (choice.kind == level_request::none ? "level" : "levels") +
+        " from standard input; end it with Ctrl-D");
+  std::vector<collection_level> levels;
+  int error = 0;
+  if (choice.kind == level_request::none) {
+    error = read_level_file(options.level_file);
+  } else {
+    std::string text;
+    bool cut = false;
+    error = read_collection_file(options.level_file, text, cut);
+    if (cut)
+      say("only the first " + std::to_string(COLLECTION_TEXT_BYTES >> 20) + " MiB of " +
+          (is_stream(options.level_file) ? std::string("standard input") : quoted(options.level_file)) +
+          " are read");
+    if (error == 0) levels = split_collection(text);
+  }
+  if (error) {
     say((is_stream(options.level_file) ? std::string("cannot read the level from standard input")
                                        : "cannot open the level file " + quoted(options.level_file)) +
         ": " + std::strerror(error));
     release_working_areas();
     return finish(EXIT_USAGE);
   }
+  if (choice.kind != level_request::none) {
+    const size_t count = levels.size();
+    if (count == 0 || (choice.kind == level_request::one && choice.number > static_cast<int64_t>(count))) {
+      const std::string file =
+          is_stream(options.level_file) ? std::string("standard input") : quoted(options.level_file);
+      say(std::string("-level ") + options.level_choice + ": " + file +
+          (count == 0 ? std::string(" holds no level (no board lines)")
+                      : " holds " + std::to_string(count) + (count == 1 ? " level" : " levels")) +
+          "; nothing is written");
+      release_working_areas();
+      return finish(EXIT_USAGE);
+    }
+  }
   // The limit runs from the end of the reading; a level typed or piped slowly takes none of it.
   if (is_stream(options.level_file)) started_ms = clock_ms();
+  catch_stop_signals();
+  if (choice.kind == level_request::all)
+    return finish(solve_all_levels(options, levels, threads, tell, started_ms));
+  if (choice.kind == level_request::one) put_level_text(levels[static_cast<size_t>(choice.number - 1)]);
+
+  live_line_begin("");
   level_status = read_level();
-  if (threads == THREADS_BOTH) {
-    solve();
-  } else {
-    solve_with(threads);
-  }
+  solve_level(threads);
+  live_line_end();
   release_working_areas();
+  if (const int signal_number = stop_signal()) return finish(stopped_run(options, signal_number));
 
   std::string text;
   if (run_status == STATUS_SOLVED) text = std::string(solution_text) + "\n";
   const bool written = write_solution_file(options.solution_file, text.c_str());
 
-  const int64_t elapsed_ms = clock_ms() - started_ms;
-  std::string line;
-  int32_t code = EXIT_NOT_FOUND;
-  if (level_status == STATUS_UNSOLVABLE || run_status == STATUS_UNSOLVABLE) {
-    line = "no solution exists: the searches proved it";
-  } else if (level_status != STATUS_OK) {
-    line = rejection_text(level_status);
-    code = EXIT_REJECTED;
-  } else if (run_status == STATUS_SOLVED) {
-    const size_t moves = std::strlen(solution_text);
-    size_t pushes = 0;
-    for (size_t i = 0; i < moves; ++i) pushes += std::isupper(static_cast<unsigned char>(solution_text[i])) ? 1 : 0;
-    line = "solved: " + std::to_string(moves) + " moves, " + std::to_string(pushes) + " pushes, " +
-           seconds_text(elapsed_ms);
-    code = EXIT_SOLVED;
-  } else if (run_status == STATUS_REPLAY_FAILED) {
-    line = "a solution was found but failed the replay check, so none is written";
-  } else if (elapsed_ms + 1000 >= static_cast<int64_t>(time_limit) * 1000) {
-    line = "no solution found within " + std::to_string(time_limit) + " s";
-  } else {
-    line = "no solution found: the searches ended after " + seconds_text(elapsed_ms) +
-           " of the " + std::to_string(time_limit) + " s limit";
-  }
-  if (tell) say(line);
-  return finish(written ? code : EXIT_USAGE);
+  const run_ending ending = ending_of_run(clock_ms() - started_ms);
+  if (tell) say(ending.line);
+  return finish(written ? ending.code : EXIT_USAGE);
 }

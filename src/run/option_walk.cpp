@@ -14,7 +14,8 @@ program_options walk_options(int argc, char** argv) {
     const char* arg = argv[i];
     const char* before = argv[i - 1];
     if (i > 1 && (std::strcmp(before, "-in") == 0 || std::strcmp(before, "-out") == 0 ||
-                  std::strcmp(before, "-time") == 0 || std::strcmp(before, "-cores") == 0))
+                  std::strcmp(before, "-time") == 0 || std::strcmp(before, "-cores") == 0 ||
+                  std::strcmp(before, "-level") == 0))
       continue;
     if (std::strcmp(arg, "-force") == 0) options.force = true;
     if (std::strcmp(arg, "-v") == 0) options.verbose = true;
@@ -31,9 +32,33 @@ program_options walk_options(int argc, char** argv) {
       options.time_given = true;
     } else if (std::strcmp(arg, "-cores") == 0) {
       options.cores_text = argv[i + 1];
+    } else if (std::strcmp(arg, "-level") == 0) {
+      options.level_choice = argv[i + 1];
+      options.level_given = true;
     }
   }
   return options;
+}
+
+level_request parse_level_choice(const program_options& options) {
+  level_request request;
+  if (!options.level_given) return request;
+  const char* text = options.level_choice;
+  if (std::strcmp(text, "all") == 0) {
+    request.kind = level_request::all;
+    return request;
+  }
+  // Digits alone, a number from 1; a long run of them is simply a level past the last.
+  int64_t value = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9'; ++p) value = value < INT32_MAX ? value * 10 + (*p - '0') : value;
+  if (p == text || *p != '\0' || value == 0) {
+    request.kind = level_request::invalid;
+    return request;
+  }
+  request.kind = level_request::one;
+  request.number = value;
+  return request;
 }
 
 int32_t parse_time_limit(const char* text) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "run/solutions_file.h"
+
 namespace {
 
 std::string error_text(int error) { return std::strerror(error); }
@@ -80,6 +82,8 @@ bool holds_other_than_solution(const char* name) {
   const int fd = open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;  // not readable: the write itself will say what is wrong
   static const char OUT_OF_MEMORY[] = "Out of memory.";
+  // Enough of the start for the out-of-memory line and the mark of a solutions file.
+  constexpr size_t HEAD_BYTES = 64;
   std::string head;
   bool letters_only = true;
   char buf[4096];
@@ -87,13 +91,17 @@ bool holds_other_than_solution(const char* name) {
     const ssize_t got = read(fd, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    if (head.size() < 32) head.append(buf, static_cast<size_t>(std::min<ssize_t>(got, 32)));
+    if (head.size() < HEAD_BYTES)
+      head.append(buf, std::min(static_cast<size_t>(got), HEAD_BYTES - head.size()));
     for (ssize_t i = 0; i < got && letters_only; ++i)
       letters_only = std::strchr("urdlURDL\r\n", buf[i]) != nullptr && buf[i] != '\0';
-    if (!letters_only && head.size() >= 32) break;
+    if (!letters_only && head.size() >= HEAD_BYTES) break;
   }
   close(fd);
   if (letters_only) return false;
+  // A solutions file of -level all holds boards as a collection does; only its first line
+  // tells the one from the other.
+  if (starts_with_solutions_mark(head)) return false;
   const std::string line = OUT_OF_MEMORY;
   return !(head == line || head == line + "\n" || head == line + "\r\n");
 }

@@ -11,8 +11,9 @@ bool names_same_file(const char* a, const char* b);
 std::string solution_file_problem(const char* name);
 
 // True when the name is a regular file that holds something other than a solution file's
-// text: move letters and line ends, or the out-of-memory line. Such a file was not written
-// by this program, and replacing it could lose a level or a collection.
+// text: move letters and line ends, or the out-of-memory line, or a solutions file of
+// -level all (known by its first line). Such a file was not written by this program, and
+// replacing it could lose a level or a collection.
 bool holds_other_than_solution(const char* name);
 
 // Puts the text into the file whole. A regular file (or a new one) is written as a

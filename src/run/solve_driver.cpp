@@ -140,6 +140,8 @@ void prepare_searches() {
 
 int32_t search_cores = 2;
 
+void (*driver_poll_hook)() = nullptr;
+
 namespace {
 
 int32_t run_searches(int32_t threads, bool with_extras) {
@@ -187,11 +189,13 @@ int32_t run_searches(int32_t threads, bool with_extras) {
     if (poll_extra_searches() && !either_status(STATUS_SOLVED)) extra_first = true;
     return either_status(STATUS_SOLVED) || extra_solution_config() >= 0;
   };
+  // A stop asked from outside (a signal) ends the searches in processes of their own too.
   auto must_end = [&] {
     return solved() || reverse_status.load() == STATUS_UNSOLVABLE ||
-           clock_ms() + release_margin_ms() >= deadline_ms;
+           stop_flag.load() != STOP_NONE || clock_ms() + release_margin_ms() >= deadline_ms;
   };
   while (searches_running()) {
+    if (driver_poll_hook) driver_poll_hook();
     if (must_end()) {
       stop_flag = STOP_NOW;
       end_extra_searches();

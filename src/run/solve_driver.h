@@ -20,6 +20,10 @@ extern int32_t search_cores;
 // the accepted level and leaves run_status.
 int32_t solve();
 
+// Called on the main thread at every poll (about ten times a second) while the searches
+// run, when set: the live line at a terminal and a stop asked by a signal.
+extern void (*driver_poll_hook)();
+
 // Only some of the threads and no further configuration, for measuring one alone and for
 // tests.
 enum : int32_t { THREAD_A = 1, THREAD_B = 2, THREADS_BOTH = 3 };

@@ -30,6 +30,7 @@ namespace {
 int32_t run_sequence() {
   if (level_solved == 1) return STATUS_NO_SOLUTION;
   start_thread_a();
+  forward_activity.store(ACTIVITY_PLAN_SEARCH, std::memory_order_relaxed);
   // Phase 1 may be held to a share of the time left, so that phase 2 gets the rest.
   const int32_t share = forward_configuration.phase_one_share;
   if (share < PHASE_ONE_SHARE_ALL) {
@@ -45,9 +46,11 @@ int32_t run_sequence() {
   if (forward_proved_dead == 1) return STATUS_NO_SOLUTION;
   // The side search, if still active, runs alone: two backward steps to each forward one.
   if (side_search_state == SIDE_SEARCH_ACTIVE) {
+    forward_activity.store(ACTIVITY_SIDE_ALONE, std::memory_order_relaxed);
     const search_result s = side_search_alone();
     if (s == search_result::solved || s == search_result::stopped) return forward_status_of(s);
   }
+  forward_activity.store(ACTIVITY_PHASE_TWO, std::memory_order_relaxed);
   return forward_status_of(phase_two());
 }
 

@@ -38,6 +38,7 @@ void reverse_thread(int32_t start_analysis) {
   if (level_solved == 0 && goal_room_flag != 0 && goal_zone_count == 1) {
     std::memcpy(prepared_work_board, work_board, sizeof(int32_t) * MAX_CELLS);
     room_mode = 1;
+    reverse_activity.store(ACTIVITY_GOAL_ROOM, std::memory_order_relaxed);
     result = goal_room_search();
     // The goal-room search can run dry where the general search would not (no box can
     // be dropped while the goals are filled): the general search gets the time that is
@@ -46,10 +47,12 @@ void reverse_thread(int32_t start_analysis) {
       std::memcpy(work_board, prepared_work_board, sizeof(int32_t) * MAX_CELLS);
       clear_reverse_arena();
       room_mode = 0;
+      reverse_activity.store(ACTIVITY_GENERAL, std::memory_order_relaxed);
       result = general_search();
     }
   } else {
     room_mode = 0;
+    reverse_activity.store(ACTIVITY_GENERAL, std::memory_order_relaxed);
     result = general_search();
   }
   reverse_status = thread_status(result);

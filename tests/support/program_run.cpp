@@ -89,7 +89,8 @@ run_result ProgramRun::run(const std::vector<std::string>& args, int timeout_s,
 }
 
 run_result ProgramRun::run_command(const std::string& program, const std::vector<std::string>& args,
-                                   int timeout_s, const std::function<void()>& in_child) const {
+                                   int timeout_s, const std::function<void()>& in_child,
+                                   int signal_number, int signal_after_ms) const {
   run_result result;
   // Pipes rather than files: a limit on file sizes set for the program leaves them alone.
   int out[2];
@@ -131,6 +132,10 @@ run_result ProgramRun::run_command(const std::string& program, const std::vector
     }
     double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (signal_number != 0 && elapsed * 1000 >= signal_after_ms) {
+      kill(pid, signal_number);
+      signal_number = 0;
+    }
     if (elapsed > timeout_s) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
@@ -147,6 +152,7 @@ run_result ProgramRun::run_command(const std::string& program, const std::vector
   if (ended) {
     result.exited = WIFEXITED(status);
     result.exit_code = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
   return result;
 }

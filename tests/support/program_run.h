@@ -10,6 +10,7 @@
 struct run_result {
   bool exited = false;  // ended by itself (not by signal or timeout)
   int exit_code = -1;
+  int signal = 0;  // the signal that ended it, when one did
   double seconds = 0;
   std::string out;  // standard output
   std::string err;  // standard error
@@ -34,8 +35,10 @@ class ProgramRun : public ::testing::Test {
   // runs in the child just before exec.
   run_result run(const std::vector<std::string>& args, int timeout_s = 60,
                  const std::function<void()>& in_child = {}) const;
+  // With `signal_number`, that signal is sent `signal_after_ms` after the start.
   run_result run_command(const std::string& program, const std::vector<std::string>& args,
-                         int timeout_s, const std::function<void()>& in_child = {}) const;
+                         int timeout_s, const std::function<void()>& in_child = {},
+                         int signal_number = 0, int signal_after_ms = 0) const;
 
   // The solution file holds one line that solves the level.
   void expect_solution(const std::string& name, const std::string& level) const;

@@ -2,6 +2,7 @@
 #include "thread_a/stages/phase_one.h"
 
 #include "analysis/position_analysis.h"
+#include "base/run_state.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/region_fills.h"
@@ -140,6 +141,8 @@ search_result phase_one() {
     // The committed stages become forward roots of the side search.
     if (box_count > 4 && side_setup() == search_result::solved) return search_result::solved;
     write_stage_tables();
+    forward_activity.store(ACTIVITY_TARGET_STAGE + ACTIVITY_STAGE * (stage_count + 1),
+                           std::memory_order_relaxed);
     eval_count = 0;
     eval_count_single = 0;
     r = run_target_search();

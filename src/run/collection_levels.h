@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The levels of a collection file, numbered from 1 exactly as the collection runner
+// (bench/sokoban_levels.py, split_collection) numbers them, so that `-level N` solves the
+// level the runner calls N.
+struct collection_level {
+  std::string title;              // as the file gives it, or the level's number
+  std::vector<std::string> rows;  // the board lines, without their line ends
+};
+
+// Splits the text as the runner does: a byte-order mark at the start is skipped and the
+// text ends at a NUL; a level is a maximal run of board lines (lines of # @ + $ * . - _
+// and spaces that hold a #), with the reader's line ends. Its title is a "Title:" line
+// (after the board, or before it when the file puts its first "Title:" right before its
+// first board), else the ";" comment or plain line right before the board, else a plain
+// line right after it that does not name the next board, else its number.
+std::vector<collection_level> split_collection(const std::string& text);
+
+// The text the reader is given for one level, as the runner hands a level to the solver:
+// a "; TITLE" line, then the board lines, each with a line feed (a title's non-ASCII
+// characters as one '?' each). At most the reader's 12,000 bytes of it are read.
+std::string level_reader_text(const collection_level& level);
+
+// The most of a collection file that -level reads; a text that ends at a NUL ends there.
+constexpr size_t COLLECTION_TEXT_BYTES = size_t{64} << 20;

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The live line at a terminal: while the searches run, one line on standard error, redrawn
+// in place about once a second, says the seconds since the start, which search each
+// thread is in and the memory in use. Nothing is drawn when standard error is no terminal.
+
+// Starts a level's line, `heading` before the rest ("level 3 of 11, " or ""), and puts the
+// driver's poll hook in place. Both threads' activities are cleared here, before they start.
+void live_line_begin(const std::string& heading);
+
+// What the line says after `elapsed_ms`, from the threads' statuses and activities and the
+// resident memory: "12 s, thread A phase 1 stage 7, thread B general search, 1.2 GB".
+std::string live_line_text(int64_t elapsed_ms, size_t resident);
+
+// Clears the line, if one is drawn, so that the next line starts on an empty row.
+void live_line_end();
