@@ -3,6 +3,7 @@
 
     collection_runner.py [run] COLLECTION [--time T] [--jobs N] [--levels 1-20,25]
                          [--csv OUT.csv] [--json OUT.json] [--solver PATH]
+                         [--solver-arg ARG ...]
     collection_runner.py [run] COLLECTION --shard K/N --json SHARD_K.json [...]
     collection_runner.py check LEVELFILE SOLUTIONFILE [--levels N]
                          [--show [--moves] [--delay SECONDS]]
@@ -130,8 +131,10 @@ def _signal_name(number: int) -> str:
 
 
 def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir: Path,
-              registry: ProcessRegistry | None = None) -> Result:
-    """Runs the solver on one level and judges what it left behind."""
+              registry: ProcessRegistry | None = None,
+              solver_args: list[str] | None = None) -> Result:
+    """Runs the solver on one level and judges what it left behind; solver_args follow the
+    runner's own arguments on the solver's command line."""
     level_file = workdir / f"level_{level.number:05d}.txt"
     solution_file = workdir / f"level_{level.number:05d}.sol"
     log_file = workdir / f"level_{level.number:05d}.log"
@@ -142,6 +145,7 @@ def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir:
         result.status = INTERRUPTED
         return result
     command = [solver, "-in", str(level_file), "-out", str(solution_file), "-time", str(time_limit)]
+    command += solver_args or []
     started = time.monotonic()
     with open(log_file, "wb") as log:
         # A session of its own lets a hang be killed with every child it started.
@@ -269,7 +273,8 @@ class Progress:
 
 
 def run_collection(levels: list[Level], solver: str, time_limit: int, grace: float,
-                   jobs: int, progress: Progress | None = None) -> list[Result]:
+                   jobs: int, progress: Progress | None = None,
+                   solver_args: list[str] | None = None) -> list[Result]:
     """Solves the levels on `jobs` parallel processes; results in level order.
 
     On Ctrl-C the live solvers are killed and the levels finished so far are
@@ -278,7 +283,8 @@ def run_collection(levels: list[Level], solver: str, time_limit: int, grace: flo
     results: list[Result] = []
     with tempfile.TemporaryDirectory(prefix="pushsolve-run-") as tmp:
         pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
-        pending = {pool.submit(run_level, level, solver, time_limit, grace, Path(tmp), registry)
+        pending = {pool.submit(run_level, level, solver, time_limit, grace, Path(tmp), registry,
+                               solver_args)
                    for level in levels}
         try:
             while pending:
@@ -376,6 +382,10 @@ def add_run_arguments(parser: argparse.ArgumentParser):
                         "free memory / 4 GB, whichever is smaller)")
     parser.add_argument("--solver", default=str(DEFAULT_SOLVER),
                         help="solver binary (default: build/pushsolve in the repository)")
+    parser.add_argument("--solver-arg", action="append", default=[], metavar="ARG",
+                        help="an argument added to every solver command after the runner's "
+                             "own; repeat it for more (e.g. --solver-arg=-config "
+                             "--solver-arg=1)")
     parser.add_argument("--levels", help="levels to run, e.g. 1-20,25")
     parser.add_argument("--shard", metavar="K/N",
                         help="run only shard K of N (K from 0 to N-1): the levels whose "
@@ -434,7 +444,7 @@ def run_command(parser: argparse.ArgumentParser, args) -> int:
                     "collection_levels": len(levels), "selection": args.levels,
                     "shard": f"{shard[0]}/{shard[1]}" if shard else None,
                     "solver": str(solver), "solver_sha256": file_sha256(solver),
-                    "time": args.time, "grace": args.grace}
+                    "solver_args": args.solver_arg, "time": args.time, "grace": args.grace}
         if args.levels:
             levels = [levels[n - 1] for n in parse_level_selection(args.levels, len(levels))]
         if shard:
@@ -451,7 +461,7 @@ def run_command(parser: argparse.ArgumentParser, args) -> int:
     print(run_heading(len(levels), dict(settings, collection=collection), f"{jobs} jobs"),
           flush=True)
     results = run_collection(levels, str(solver), args.time, args.grace, jobs,
-                             Progress(len(levels)))
+                             Progress(len(levels)), args.solver_arg)
     summary = summarise(results)
     for line in format_table(results) + format_summary(summary):
         print(line)
