@@ -5,7 +5,7 @@ namespace thread_a {
 namespace {
 
 constexpr forward_config CONFIGS[FORWARD_CONFIG_COUNT] = {
-    {0},
+    {0, 0, 0},
 };
 
 }  // namespace

@@ -8,6 +8,12 @@ namespace thread_a {
 // tried by the searches that run beside it.
 struct forward_config {
   int32_t id;
+  // Phase 1 stepping back: when a stage finds no arrival, the stage before it is undone and
+  // commits its next accepted arrival instead, at most step_backs times in a run and never
+  // more than step_back_depth stages below the furthest stage reached. 0: a failed stage
+  // ends phase 1.
+  int32_t step_backs;
+  int32_t step_back_depth;
 };
 
 extern forward_config forward_configuration;

@@ -1,11 +1,15 @@
 #include "thread_a/forward_area.h"
 #include "thread_a/stages/phase_one.h"
 
+#include <algorithm>
+
 #include "analysis/position_analysis.h"
+#include "base/run_state.h"
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/region_fills.h"
 #include "thread_a/common/step_log.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/plan_extraction.h"
@@ -13,6 +17,7 @@
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_setup.h"
 #include "thread_a/side/side_store.h"
+#include "thread_a/stages/stage_snapshot.h"
 #include "thread_a/stages/stage_tables.h"
 #include "thread_a/stages/stage_targets.h"
 #include "thread_a/stages/target_search.h"
@@ -76,6 +81,36 @@ void classify_goal_entries() {
   }
 }
 
+// Stepping back, per stage of the line of committed stages (indexed by the stages
+// committed before it): the accepted arrivals that stage passes over when it runs again.
+int32_t arrivals_passed[STAGE_RECORDS];
+
+// The side search's forward roots are tagged with step-log lengths, so roots of undone
+// stages would name steps that are no longer logged: it starts again from the level's
+// start, and the next update adds the roots of the stages still committed.
+void restart_side_search() {
+  const int32_t logged = step_log_count;
+  step_log_count = 0;
+  analyse_position(board, player_start);
+  side_search_state = SIDE_SEARCH_OFF;
+  side_setup_offered = false;
+  side_setup();
+  step_log_count = logged;
+}
+
+// After stage `line` found nothing: undoes the stage before it, which then runs again and
+// commits its next accepted arrival. False when the knob's bounds (or the clock) say no.
+bool step_back(int32_t& line, int32_t furthest, int32_t& left) {
+  const int32_t depth = std::min(forward_configuration.step_back_depth, STAGE_SNAPSHOT_SLOTS - 1);
+  if (left <= 0 || line == 0 || line - 1 < furthest - depth || search_must_stop()) return false;
+  --left;
+  --line;
+  ++arrivals_passed[line];
+  if (side_search_state == SIDE_SEARCH_ACTIVE) restart_side_search();
+  restore_stage_start(line);
+  return true;
+}
+
 }  // namespace
 
 void start_thread_a() {
@@ -133,20 +168,39 @@ search_result phase_one() {
   side_setup();
   search_result r = plan_search(0, 0);
   if (r != search_result::solved) return r;
+  arrivals_to_pass = 0;
+  bool stepping = forward_configuration.step_backs > 0;
+  int32_t line = 0;      // stages committed on the current line
+  int32_t furthest = 0;  // the most there have been
+  int32_t left = forward_configuration.step_backs;
+  arrivals_passed[0] = 0;
   for (;;) {
     if (box_count == 0) return search_result::solved;
+    if (stepping) save_stage_start(line);
     // The committed stages become forward roots of the side search.
     if (box_count > 4 && side_setup() == search_result::solved) return search_result::solved;
     write_stage_tables();
     eval_count = 0;
     eval_count_single = 0;
+    arrivals_to_pass = stepping ? arrivals_passed[line] : 0;
     r = run_target_search();
+    arrivals_to_pass = 0;
     if (stage_count < STAGE_RECORDS) {
       stage_nodes[stage_count] = target_node_count;
       stage_result[stage_count] = r;
     }
     ++stage_count;
-    if (r != search_result::solved) return r;
+    if (r == search_result::solved) {
+      // A line as long as the records ends the stepping back.
+      if (stepping && line + 1 >= STAGE_RECORDS) stepping = false;
+      if (stepping) {
+        ++line;
+        furthest = std::max(furthest, line);
+        arrivals_passed[line] = 0;
+      }
+      continue;
+    }
+    if (r == search_result::stopped || !stepping || !step_back(line, furthest, left)) return r;
   }
 }
 

@@ -11,6 +11,7 @@ int32_t target_allowed[MAX_BOXES][MATCH_COLUMNS];
 int32_t plan_cell_map[MAX_CELLS];
 int32_t goal_entry_class[MAX_CELLS];
 int32_t target_dead_map[MAX_CELLS];
+int32_t arrivals_to_pass;
 int32_t eval_count;
 int32_t eval_count_single;
 

@@ -19,6 +19,10 @@ extern int32_t plan_cell_map[MAX_CELLS];     // 1 on the plan's goals in plan mo
 extern int32_t goal_entry_class[MAX_CELLS];  // non-zero: a macro push may not end here
 extern int32_t target_dead_map[MAX_CELLS];   // 2: a macro push may pass but not end here
 
+// Accepted arrivals the stage still passes over (taken as rejected): a stage done again
+// after stepping back commits the arrival after the ones it committed before.
+extern int32_t arrivals_to_pass;
+
 // Evaluations of arrivals in this stage, in plan mode and in the other modes.
 extern int32_t eval_count;
 extern int32_t eval_count_single;

@@ -60,6 +60,12 @@ search_result try_arrivals(int32_t k, int32_t count, int32_t from_cell) {
       }
       if (r == arrival_verdict::exhausted) return search_result::exhausted;
       if (r == arrival_verdict::stopped) return search_result::stopped;
+      if (r == arrival_verdict::accepted && side_search_state != SIDE_SEARCH_SOLVED &&
+          arrivals_to_pass > 0) {
+        // Committed before and undone: the search goes on as past a rejected arrival.
+        --arrivals_to_pass;
+        r = arrival_verdict::rejected;
+      }
       if (r == arrival_verdict::accepted) {
         if (side_search_state == SIDE_SEARCH_SOLVED) return search_result::solved;
         target_box_cells[k] = g;
