@@ -81,9 +81,12 @@ void classify_goal_entries() {
   }
 }
 
-// Stepping back, per stage of the line of committed stages (indexed by the stages
-// committed before it): the accepted arrivals that stage passes over when it runs again.
-int32_t arrivals_passed[STAGE_RECORDS];
+// Stepping back, per stage of the line of committed stages (indexed by the stages committed
+// before it, in a ring like the stage starts): the arrival positions it has committed and
+// that proved dead ends, and the one it committed last.
+int32_t line_passed_count[STAGE_SNAPSHOT_SLOTS];
+uint64_t line_passed[STAGE_SNAPSHOT_SLOTS][PASSED_ARRIVALS];
+uint64_t line_commit[STAGE_SNAPSHOT_SLOTS];
 
 // The side search's forward roots are tagged with step-log lengths, so roots of undone
 // stages would name steps that are no longer logged: it starts again from the level's
@@ -103,11 +106,17 @@ void restart_side_search() {
 bool step_back(int32_t& line, int32_t furthest, int32_t& left) {
   const int32_t depth = std::min(forward_configuration.step_back_depth, STAGE_SNAPSHOT_SLOTS - 1);
   if (left <= 0 || line == 0 || line - 1 < furthest - depth || search_must_stop()) return false;
+  const int32_t back = (line - 1) % STAGE_SNAPSHOT_SLOTS;
+  if (line_passed_count[back] >= PASSED_ARRIVALS) return false;
+  line_passed[back][line_passed_count[back]++] = line_commit[back];
   --left;
   --line;
-  ++arrivals_passed[line];
-  if (side_search_state == SIDE_SEARCH_ACTIVE) restart_side_search();
   restore_stage_start(line);
+  // Roots only up to the restored log are still good: then the side search keeps its work.
+  if (side_search_state == SIDE_SEARCH_ACTIVE && side_synced_steps > step_log_count) {
+    restart_side_search();
+    restore_stage_start(line);
+  }
   return true;
 }
 
@@ -168,35 +177,38 @@ search_result phase_one() {
   side_setup();
   search_result r = plan_search(0, 0);
   if (r != search_result::solved) return r;
-  arrivals_to_pass = 0;
+  passed_arrival_count = 0;
   bool stepping = forward_configuration.step_backs > 0;
   int32_t line = 0;      // stages committed on the current line
   int32_t furthest = 0;  // the most there have been
   int32_t left = forward_configuration.step_backs;
-  arrivals_passed[0] = 0;
+  line_passed_count[0] = 0;
   for (;;) {
     if (box_count == 0) return search_result::solved;
-    if (stepping) save_stage_start(line);
+    const int32_t slot = line % STAGE_SNAPSHOT_SLOTS;
+    if (stepping) {
+      save_stage_start(line);
+      passed_arrival_count = line_passed_count[slot];
+      std::copy(line_passed[slot], line_passed[slot] + passed_arrival_count, passed_arrivals);
+    }
     // The committed stages become forward roots of the side search.
     if (box_count > 4 && side_setup() == search_result::solved) return search_result::solved;
     write_stage_tables();
     eval_count = 0;
     eval_count_single = 0;
-    arrivals_to_pass = stepping ? arrivals_passed[line] : 0;
     r = run_target_search();
-    arrivals_to_pass = 0;
+    passed_arrival_count = 0;
     if (stage_count < STAGE_RECORDS) {
       stage_nodes[stage_count] = target_node_count;
       stage_result[stage_count] = r;
     }
     ++stage_count;
     if (r == search_result::solved) {
-      // A line as long as the records ends the stepping back.
-      if (stepping && line + 1 >= STAGE_RECORDS) stepping = false;
       if (stepping) {
+        line_commit[slot] = committed_arrival;
         ++line;
         furthest = std::max(furthest, line);
-        arrivals_passed[line] = 0;
+        line_passed_count[line % STAGE_SNAPSHOT_SLOTS] = 0;
       }
       continue;
     }

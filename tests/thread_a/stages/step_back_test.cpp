@@ -24,6 +24,7 @@
 #include "thread_a/plan/plan_extraction.h"
 #include "thread_a/plan/plan_search.h"
 #include "thread_a/stages/phase_one.h"
+#include "thread_a/stages/stage_tables.h"
 #include "thread_a/stages/stage_targets.h"
 #include "thread_a/stages/target_search.h"
 
@@ -205,17 +206,33 @@ TEST(StageSnapshot, UndoingACommittedStageGivesBackItsStartAndTheStageAgain) {
   ASSERT_EQ(run_stage(), search_result::solved);
   EXPECT_TRUE(problem_copy::now() == first) << "the same stage commits the same arrival";
 
-  // Passing over the arrival it committed, the stage commits another after the same start.
+  const uint64_t first_arrival = committed_arrival;
+
+  // Passing over the arrival position it committed, the stage commits another after the
+  // same start.
   restore_stage_start(5);
-  arrivals_to_pass = 1;
+  passed_arrivals[0] = first_arrival;
+  passed_arrival_count = 1;
   ASSERT_EQ(run_stage(), search_result::solved);
-  EXPECT_EQ(arrivals_to_pass, 0);
+  passed_arrival_count = 0;
+  EXPECT_NE(committed_arrival, first_arrival);
   const problem_copy second = problem_copy::now();
   EXPECT_NE(second.steps, first.steps);
   ASSERT_GT(second.steps.size(), start.steps.size());
   EXPECT_TRUE(std::equal(start.steps.begin(), start.steps.end(), second.steps.begin()));
   EXPECT_EQ(second.text.compare(0, start.text.size(), start.text), 0);
-  arrivals_to_pass = 0;
+}
+
+TEST(StageSnapshot, AnArrivalKeyIsThePositionWhateverTheBoxOrder) {
+  target_box_count = 3;
+  const int32_t cells[3] = {40, 17, 93};
+  std::copy(cells, cells + 3, target_box_cells);
+  const uint64_t key = arrival_key(12);
+  std::swap(target_box_cells[0], target_box_cells[2]);
+  EXPECT_EQ(arrival_key(12), key);
+  EXPECT_NE(arrival_key(13), key) << "another player zone";
+  target_box_cells[1] = 18;
+  EXPECT_NE(arrival_key(12), key) << "a box elsewhere";
 }
 
 }  // namespace
