@@ -6,6 +6,10 @@ namespace {
 
 constexpr forward_config CONFIGS[FORWARD_CONFIG_COUNT] = {
     {0, 0, 0},
+    // Stepping back in phase 1: a few times one stage deep, more times a few stages deep.
+    {1, 4, 1},
+    {2, 16, 2},
+    {3, 64, 4},
 };
 
 }  // namespace

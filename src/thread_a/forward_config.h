@@ -19,7 +19,7 @@ struct forward_config {
 extern forward_config forward_configuration;
 
 // The number of configurations, 0 to FORWARD_CONFIG_COUNT - 1.
-constexpr int32_t FORWARD_CONFIG_COUNT = 1;
+constexpr int32_t FORWARD_CONFIG_COUNT = 4;
 
 // Makes configuration k (taken modulo the count) the one thread A's searches read.
 void select_forward_config(int32_t k);
