@@ -3,6 +3,7 @@
 
     collection_runner.py [run] COLLECTION [--time T] [--jobs N] [--levels 1-20,25]
                          [--csv OUT.csv] [--json OUT.json] [--solver PATH]
+                         [--solver-arg ARG ...]
     collection_runner.py [run] COLLECTION --shard K/N --json SHARD_K.json [...]
     collection_runner.py check LEVELFILE SOLUTIONFILE [--levels N]
                          [--show [--moves] [--delay SECONDS]]

@@ -1,6 +1,7 @@
 // Developer tool: runs one level like the solver does and prints how each search ended.
-//   trace_run LEVELFILE [SECONDS] [a|b|both]
-// The third argument runs thread A alone, thread B alone, or both (the default).
+//   trace_run LEVELFILE [SECONDS] [a|b|both] [CONFIG]
+// The third argument runs thread A alone, thread B alone, or both (the default); the fourth
+// picks thread A's configuration (0 when absent).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "board/board_model.h"
 #include "run/solve_driver.h"
 #include "thread_a/common/step_log.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/phase_two/phase_two_store.h"
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_store.h"
@@ -38,8 +40,9 @@ int main(int argc, char** argv) {
       argc = 0;
     }
   }
+  if (argc > 4) select_forward_config(std::atoi(argv[4]));
   if (argc < 2) {
-    std::fprintf(stderr, "usage: trace_run LEVELFILE [SECONDS] [a|b|both]\n");
+    std::fprintf(stderr, "usage: trace_run LEVELFILE [SECONDS] [a|b|both] [CONFIG]\n");
     return 2;
   }
   if (!read_level_file(argv[1])) return 2;

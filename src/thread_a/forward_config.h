@@ -42,6 +42,12 @@ struct forward_config {
   int32_t phase_one_share = PHASE_ONE_SHARE_ALL;
   // 1: a plan search whose first pass found a goal without a plan runs a second pass.
   int32_t plan_second_pass = 1;
+  // Phase 1 stepping back: when a stage finds no arrival, the stage before it is undone and
+  // commits its next accepted arrival instead, at most step_backs times in a run and never
+  // more than step_back_depth stages below the furthest stage reached. 0: a failed stage
+  // ends phase 1.
+  int32_t step_backs = 0;
+  int32_t step_back_depth = 0;
 };
 
 extern forward_config forward_configuration;

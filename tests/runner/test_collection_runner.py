@@ -393,6 +393,26 @@ class FakeSolverTest(unittest.TestCase):
         self.assertEqual(data["levels"][0]["solution"], "RRR")
         self.assertEqual(data["settings"]["jobs"], 2)
 
+    def test_solver_args_follow_the_runners_own_and_are_recorded(self):
+        json_path = self.dir / "out.json"
+        code, _ = run_main(self.collection(["good", "empty"]), "--solver", self.solver,
+                           "--time", "3", "--grace", "2", "--jobs", "1",
+                           "--solver-arg=-config", "--solver-arg", "2", "--json", json_path)
+        self.assertEqual(code, 0)
+        calls = [eval(line) for line in (self.dir / "calls.txt").read_text().splitlines()]
+        self.assertEqual(len(calls), 2)
+        for args, _ in calls:
+            self.assertEqual(args[:2], ["-in", args[1]])
+            self.assertEqual(args[4:], ["-time", "3", "-config", "2"])
+        self.assertEqual(json.loads(json_path.read_text())["settings"]["solver_args"],
+                         ["-config", "2"])
+        # Without the option the command is the runner's alone.
+        (self.dir / "calls.txt").unlink()
+        run_main(self.collection(["good"]), "--solver", self.solver, "--time", "3",
+                 "--grace", "2", "--jobs", "1")
+        args, _ = eval((self.dir / "calls.txt").read_text())
+        self.assertEqual(args[-2:], ["-time", "3"])
+
     def test_command_line_without_faults_exits_zero(self):
         code, out = run_main(self.collection(["good", "empty"]), "--solver", self.solver,
                              "--time", "0", "--grace", "2", "--jobs", "1")

@@ -1,6 +1,8 @@
 #include "thread_a/forward_area.h"
 #include "thread_a/stages/phase_one.h"
 
+#include <algorithm>
+
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
@@ -15,6 +17,7 @@
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_setup.h"
 #include "thread_a/side/side_store.h"
+#include "thread_a/stages/stage_snapshot.h"
 #include "thread_a/stages/stage_tables.h"
 #include "thread_a/stages/stage_targets.h"
 #include "thread_a/stages/target_search.h"
@@ -78,6 +81,45 @@ void classify_goal_entries() {
   }
 }
 
+// Stepping back, per stage of the line of committed stages (indexed by the stages committed
+// before it, in a ring like the stage starts): the arrival positions it has committed and
+// that proved dead ends, and the one it committed last.
+int32_t line_passed_count[STAGE_SNAPSHOT_SLOTS];
+uint64_t line_passed[STAGE_SNAPSHOT_SLOTS][PASSED_ARRIVALS];
+uint64_t line_commit[STAGE_SNAPSHOT_SLOTS];
+
+// The side search's forward roots are tagged with step-log lengths, so roots of undone
+// stages would name steps that are no longer logged: it starts again from the level's
+// start, and the next update adds the roots of the stages still committed.
+void restart_side_search() {
+  const int32_t logged = step_log_count;
+  step_log_count = 0;
+  analyse_position(board, player_start);
+  side_search_state = SIDE_SEARCH_OFF;
+  side_setup_offered = false;
+  side_setup();
+  step_log_count = logged;
+}
+
+// After stage `line` found nothing: undoes the stage before it, which then runs again and
+// commits its next accepted arrival. False when the knob's bounds (or the clock) say no.
+bool step_back(int32_t& line, int32_t furthest, int32_t& left) {
+  const int32_t depth = std::min(forward_configuration.step_back_depth, STAGE_SNAPSHOT_SLOTS - 1);
+  if (left <= 0 || line == 0 || line - 1 < furthest - depth || search_must_stop()) return false;
+  const int32_t back = (line - 1) % STAGE_SNAPSHOT_SLOTS;
+  if (line_passed_count[back] >= PASSED_ARRIVALS) return false;
+  line_passed[back][line_passed_count[back]++] = line_commit[back];
+  --left;
+  --line;
+  restore_stage_start(line);
+  // Roots only up to the restored log are still good: then the side search keeps its work.
+  if (side_search_state == SIDE_SEARCH_ACTIVE && side_synced_steps > step_log_count) {
+    restart_side_search();
+    restore_stage_start(line);
+  }
+  return true;
+}
+
 }  // namespace
 
 void start_thread_a() {
@@ -136,8 +178,20 @@ search_result phase_one() {
   side_setup();
   search_result r = plan_search(0, 0);
   if (r != search_result::solved) return r;
+  passed_arrival_count = 0;
+  bool stepping = forward_configuration.step_backs > 0;
+  int32_t line = 0;      // stages committed on the current line
+  int32_t furthest = 0;  // the most there have been
+  int32_t left = forward_configuration.step_backs;
+  line_passed_count[0] = 0;
   for (;;) {
     if (box_count == 0) return search_result::solved;
+    const int32_t slot = line % STAGE_SNAPSHOT_SLOTS;
+    if (stepping) {
+      save_stage_start(line);
+      passed_arrival_count = line_passed_count[slot];
+      std::copy(line_passed[slot], line_passed[slot] + passed_arrival_count, passed_arrivals);
+    }
     // The committed stages become forward roots of the side search.
     if (box_count > 4 && side_setup() == search_result::solved) return search_result::solved;
     write_stage_tables();
@@ -146,12 +200,22 @@ search_result phase_one() {
     eval_count = 0;
     eval_count_single = 0;
     r = run_target_search();
+    passed_arrival_count = 0;
     if (stage_count < STAGE_RECORDS) {
       stage_nodes[stage_count] = target_node_count;
       stage_result[stage_count] = r;
     }
     ++stage_count;
-    if (r != search_result::solved) return r;
+    if (r == search_result::solved) {
+      if (stepping) {
+        line_commit[slot] = committed_arrival;
+        ++line;
+        furthest = std::max(furthest, line);
+        line_passed_count[line % STAGE_SNAPSHOT_SLOTS] = 0;
+      }
+      continue;
+    }
+    if (r == search_result::stopped || !stepping || !step_back(line, furthest, left)) return r;
   }
 }
 

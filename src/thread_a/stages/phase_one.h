@@ -20,8 +20,10 @@ extern search_result stage_result[STAGE_RECORDS];
 void start_thread_a();
 
 // Thread A's first phase: the level analysed, a plan from the core search, then stage
-// after stage of the target search until no box is left. solved, queue_empty when the
-// first core search found nothing or the start is dead, else the failing search's result.
+// after stage of the target search until no box is left. With stepping back in the
+// configuration, a failed stage undoes the one before it, which commits another arrival.
+// solved, queue_empty when the first core search found nothing or the start is dead, else
+// the last failing search's result.
 search_result phase_one();
 
 // Writes the tables the target search reads for the next stage from the current problem

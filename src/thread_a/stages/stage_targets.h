@@ -19,6 +19,17 @@ extern int32_t plan_cell_map[MAX_CELLS];     // 1 on the plan's goals in plan mo
 extern int32_t goal_entry_class[MAX_CELLS];  // non-zero: a macro push may not end here
 extern int32_t target_dead_map[MAX_CELLS];   // 2: a macro push may pass but not end here
 
+// Stepping back: the positions that arrivals of this stage led to before and that proved
+// dead ends, by key. An accepted arrival into one of them is passed over like a rejected
+// one, so a stage done again commits its next arrival to a new position.
+constexpr int32_t PASSED_ARRIVALS = 64;
+extern uint64_t passed_arrivals[PASSED_ARRIVALS];
+extern int32_t passed_arrival_count;
+// The key of the arrival position the stage committed.
+extern uint64_t committed_arrival;
+// The key of target_box_cells (in any order) with the player's zone.
+uint64_t arrival_key(int32_t player_zone);
+
 // Evaluations of arrivals in this stage, in plan mode and in the other modes.
 extern int32_t eval_count;
 extern int32_t eval_count_single;

@@ -1,5 +1,7 @@
 #include "thread_a/stages/target_expansion.h"
 
+#include <algorithm>
+
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
@@ -63,7 +65,16 @@ search_result try_arrivals(int32_t k, int32_t count, int32_t from_cell) {
       if (r == arrival_verdict::stopped) return search_result::stopped;
       if (r == arrival_verdict::accepted) {
         if (side_search_state == SIDE_SEARCH_SOLVED) return search_result::solved;
+        const int32_t before = target_box_cells[k];
         target_box_cells[k] = g;
+        committed_arrival = arrival_key(target_player);
+        // Committed before and undone: the search goes on as past a rejected arrival.
+        if (std::find(passed_arrivals, passed_arrivals + passed_arrival_count,
+                      committed_arrival) != passed_arrivals + passed_arrival_count) {
+          target_box_cells[k] = before;
+          target_board[g] = CELL_FLOOR;
+          continue;
+        }
         if (target_insert(k, target_player) == insert_result::table_full)
           return search_result::node_limit;
         return search_result::solved;
