@@ -27,6 +27,8 @@ bool set_field(thread_a::forward_config& c, const std::string& field, long value
   else if (field == "order_whole") c.order_whole = v;
   else if (field == "phase_one_share") c.phase_one_share = v;
   else if (field == "plan_second_pass") c.plan_second_pass = v;
+  else if (field == "step_backs") c.step_backs = v;
+  else if (field == "step_back_depth") c.step_back_depth = v;
   else return false;
   return true;
 }
