@@ -53,7 +53,7 @@ struct forward_config {
 extern forward_config forward_configuration;
 
 // The number of configurations, 0 to FORWARD_CONFIG_COUNT - 1.
-constexpr int32_t FORWARD_CONFIG_COUNT = 1;
+constexpr int32_t FORWARD_CONFIG_COUNT = 6;
 
 // c with every limit brought within what the tables hold and the switches to 0 or 1.
 forward_config usable_forward_config(forward_config c);
