@@ -1,14 +1,121 @@
 #include "board/matching_test.h"
 
+#include <bit>
+#include <cstdint>
 
 // Hall-condition test: a group of g open rows (or columns) whose entries are identical can
 // be matched only if they share at least g open partners; when they share exactly g, those
 // partners are theirs and leave the test. Only lines with at most half as many partners as
 // there are open rows are examined, which keeps the test cheap; it never proves a matching.
+//
+// Nearly every matrix holds only 0 and 1: then each line is one 64-bit word, a count of
+// open partners one popcount and a comparison of two lines one xor, and the passes take
+// the same steps as over the entries. Other values compare by value, over the entries.
+
+namespace {
+
+using line = uint64_t;
+
+line bit(int32_t i) { return line{1} << i; }
+
+// The test over bit lines: rows[r] holds row r's columns, cols[c] column c's rows.
+int32_t match_test_bits(int32_t* m, int32_t n, int32_t prune, const line* rows,
+                        const line* cols) {
+  line row_done = 0, col_done = 0;
+  int32_t remaining = n;
+  int32_t half = n / 2;
+  bool changed;
+  do {
+    changed = false;
+
+    for (int32_t j = 0; j < n; ++j) {
+      if (row_done & bit(j)) continue;
+      const line open = rows[j] & ~col_done;
+      const int32_t k = std::popcount(open);
+      if (k == 0) return 0;
+      if (k > half) continue;
+      line group = bit(j);
+      int32_t g = 1;
+      for (int32_t r = j + 1; r < n; ++r) {
+        if ((row_done & bit(r)) == 0 && ((rows[r] ^ rows[j]) & ~col_done) == 0) {
+          group |= bit(r);
+          ++g;
+        }
+      }
+      if (g > k) return 0;
+      if (g < k) continue;
+      changed = true;
+      col_done |= open;
+      if (prune) {
+        // Every row outside the group loses the group's columns, done rows too. The lines
+        // keep them: a done column is never read again.
+        for (int32_t r = 0; r < n; ++r) {
+          if (group & bit(r)) continue;
+          for (line o = open; o != 0; o &= o - 1) m[r * MATCH_COLUMNS + std::countr_zero(o)] = 0;
+        }
+      }
+      row_done |= group;
+      remaining -= k;
+      half = remaining / 2;
+    }
+
+    for (int32_t i = 0; i < n; ++i) {
+      if (col_done & bit(i)) continue;
+      const line open = cols[i] & ~row_done;
+      const int32_t k = std::popcount(open);
+      if (k == 0) return 0;
+      if (k > half) continue;
+      line group = bit(i);
+      int32_t g = 1;
+      for (int32_t c = i + 1; c < n; ++c) {
+        if ((col_done & bit(c)) == 0 && ((cols[c] ^ cols[i]) & ~row_done) == 0) {
+          group |= bit(c);
+          ++g;
+        }
+      }
+      if (g > k) return 0;
+      if (g < k) continue;
+      changed = true;
+      row_done |= open;
+      if (prune) {
+        // Every column outside the group loses the group's rows, done columns too.
+        for (line o = open; o != 0; o &= o - 1) {
+          int32_t* const row = m + std::countr_zero(o) * MATCH_COLUMNS;
+          for (int32_t c = 0; c < n; ++c)
+            if ((group & bit(c)) == 0) row[c] = 0;
+        }
+      }
+      col_done |= group;
+      remaining -= k;
+      half = remaining / 2;
+    }
+  } while (changed);
+  return 1;
+}
+
+}  // namespace
+
 int32_t match_test(int32_t* matrix, int32_t n, int32_t prune) {
   // A size outside the matrix cannot describe a matching of the rows.
   if (n < 0 || n > MATCH_COLUMNS) return 0;
   int32_t* const m = matrix;
+  {
+    line rows[MATCH_COLUMNS];
+    line cols[MATCH_COLUMNS] = {};
+    uint32_t other = 0;  // a bit above the lowest in any entry
+    for (int32_t r = 0; r < n; ++r) {
+      const int32_t* row = m + r * MATCH_COLUMNS;
+      line bits = 0;
+      for (int32_t c = 0; c < n; ++c) {
+        const uint32_t v = static_cast<uint32_t>(row[c]);
+        other |= v;
+        bits |= static_cast<line>(v & 1u) << c;
+        cols[c] |= static_cast<line>(v & 1u) << r;
+      }
+      rows[r] = bits;
+    }
+    if ((other & ~1u) == 0) return match_test_bits(m, n, prune, rows, cols);
+  }
   auto at = [m](int32_t r, int32_t c) -> int32_t& { return m[r * MATCH_COLUMNS + c]; };
 
   bool row_done[MATCH_COLUMNS] = {};
