@@ -4,7 +4,7 @@
 // Standard output holds only counts and outcomes, so two builds that keep the behaviour
 // print the same bytes; the seconds each part took go to standard error.
 //   thread_a_work [-core N] [-target N] [-restarts N] [-eval N] [-budget N] [-phase2 N]
-//                 LEVEL...
+//                 [-only plan|phase1|phase2] LEVEL...
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +46,7 @@ struct limits {
   int32_t eval = EVAL_NODE_LIMIT;
   int32_t budget = 2000;
   int32_t phase2 = 50000;
+  std::string only;  // one part alone: plan, phase1 or phase2
 };
 
 uint64_t checksum = 1469598103934665603ull;
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "-eval") == 0) value(l.eval);
     else if (std::strcmp(argv[i], "-budget") == 0) value(l.budget);
     else if (std::strcmp(argv[i], "-phase2") == 0) value(l.phase2);
+    else if (std::strcmp(argv[i], "-only") == 0 && i + 1 < argc) l.only = argv[++i];
     else levels.emplace_back(argv[i]);
   }
   if (reserve_working_areas() != 1) {
@@ -176,9 +178,9 @@ int main(int argc, char** argv) {
       ++missing;
       continue;
     }
-    plan_part(name, l);
-    phase_one_part(name, l);
-    phase_two_part(name, l);
+    if (l.only.empty() || l.only == "plan") plan_part(name, l);
+    if (l.only.empty() || l.only == "phase1") phase_one_part(name, l);
+    if (l.only.empty() || l.only == "phase2") phase_two_part(name, l);
   }
   std::printf("checksum %016llx\n", static_cast<unsigned long long>(checksum));
   release_working_areas();
