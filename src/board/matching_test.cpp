@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 // Hall-condition test: a group of g open rows (or columns) whose entries are identical can
 // be matched only if they share at least g open partners; when they share exactly g, those
@@ -18,6 +19,31 @@ using line = uint64_t;
 
 line bit(int32_t i) { return line{1} << i; }
 
+// Without a popcount instruction std::popcount calls a library function; the bit-sliced
+// count inline is faster than that call.
+int32_t ones(line x) {
+#ifdef __POPCNT__
+  return std::popcount(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<int32_t>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+
+// Bit j of a[i] becomes bit i of a[j]: swaps of ever smaller blocks.
+void transpose(line* a) {
+  line mask = 0x00000000ffffffffull;
+  for (int32_t j = 32; j != 0; j >>= 1, mask ^= mask << j) {
+    for (int32_t k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const line t = ((a[k] >> j) ^ a[k | j]) & mask;
+      a[k | j] ^= t;
+      a[k] ^= t << j;
+    }
+  }
+}
+
 // The test over bit lines: rows[r] holds row r's columns, cols[c] column c's rows.
 int32_t match_test_bits(int32_t* m, int32_t n, int32_t prune, const line* rows,
                         const line* cols) {
@@ -31,7 +57,7 @@ int32_t match_test_bits(int32_t* m, int32_t n, int32_t prune, const line* rows,
     for (int32_t j = 0; j < n; ++j) {
       if (row_done & bit(j)) continue;
       const line open = rows[j] & ~col_done;
-      const int32_t k = std::popcount(open);
+      const int32_t k = ones(open);
       if (k == 0) return 0;
       if (k > half) continue;
       line group = bit(j);
@@ -62,7 +88,7 @@ int32_t match_test_bits(int32_t* m, int32_t n, int32_t prune, const line* rows,
     for (int32_t i = 0; i < n; ++i) {
       if (col_done & bit(i)) continue;
       const line open = cols[i] & ~row_done;
-      const int32_t k = std::popcount(open);
+      const int32_t k = ones(open);
       if (k == 0) return 0;
       if (k > half) continue;
       line group = bit(i);
@@ -100,21 +126,34 @@ int32_t match_test(int32_t* matrix, int32_t n, int32_t prune) {
   if (n < 0 || n > MATCH_COLUMNS) return 0;
   int32_t* const m = matrix;
   {
-    line rows[MATCH_COLUMNS];
-    line cols[MATCH_COLUMNS] = {};
-    uint32_t other = 0;  // a bit above the lowest in any entry
+    line rows[MATCH_COLUMNS] = {};
+    uint64_t other = 0;  // a bit above the lowest in any entry, in either half of a pair
+    // Pairs of entries read as one word need the low entry in the low half.
+    const int32_t whole = std::endian::native == std::endian::little ? n & ~7 : 0;
     for (int32_t r = 0; r < n; ++r) {
       const int32_t* row = m + r * MATCH_COLUMNS;
       line bits = 0;
-      for (int32_t c = 0; c < n; ++c) {
+      for (int32_t c = 0; c < whole; c += 8) {
+        // Eight entries in four pairs: entry c + k lands on bit k (0 or 32 + (k - 1)).
+        uint64_t w[4];
+        std::memcpy(w, row + c, sizeof w);
+        other |= w[0] | w[1] | w[2] | w[3];
+        const uint64_t x = w[0] | (w[1] << 2) | (w[2] << 4) | (w[3] << 6);
+        bits |= ((x | (x >> 31)) & 0xff) << c;
+      }
+      for (int32_t c = whole; c < n; ++c) {
         const uint32_t v = static_cast<uint32_t>(row[c]);
         other |= v;
         bits |= static_cast<line>(v & 1u) << c;
-        cols[c] |= static_cast<line>(v & 1u) << r;
       }
       rows[r] = bits;
     }
-    if ((other & ~1u) == 0) return match_test_bits(m, n, prune, rows, cols);
+    if ((other & ~0x0000000100000001ull) == 0) {
+      line cols[MATCH_COLUMNS];
+      for (int32_t c = 0; c < MATCH_COLUMNS; ++c) cols[c] = rows[c];
+      transpose(cols);
+      return match_test_bits(m, n, prune, rows, cols);
+    }
   }
   auto at = [m](int32_t r, int32_t c) -> int32_t& { return m[r * MATCH_COLUMNS + c]; };
 
