@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "base/bucket_queue.h"
 #include "base/clock.h"
@@ -26,8 +27,12 @@ struct corral_scratch {
   static inline int32_t covered[MAX_CELLS];   // regions already tested by one check
   static inline int32_t merged[MAX_CELLS];    // regions already merged with the current one
   static inline int32_t joined[MAX_CELLS];    // the current region and one neighbour
-  static inline int32_t mark[MAX_CELLS];      // fills of corral_store
-  static inline int32_t state_reach[MAX_CELLS];  // reach of the state being expanded
+  // The fills of the store and the reach of the state being expanded: two maps that trade
+  // places when the state popped is the one the store filled last.
+  static inline int32_t reach_maps[2][MAX_CELLS];
+  static inline int32_t* mark = reach_maps[0];
+  static inline int32_t* state_reach = reach_maps[1];
+  static inline const void* mark_entry = nullptr;  // the entry whose reach mark holds
 };
 
 inline void clear_cells(int32_t* map) {
@@ -112,6 +117,7 @@ corral_answer corral_test<I>::store_reached(int32_t z) {
   using record = typename I::record;
   int32_t* const board = I::board;
   const int32_t n = I::box_count;
+  S::mark_entry = nullptr;
 
   // Inside boxes have a free 8-neighbour out of the player's reach; only they are kept.
   int32_t inside[record::MAX_BOXES];
@@ -195,6 +201,8 @@ corral_answer corral_test<I>::store_reached(int32_t z) {
   entry->generation = current;
   // Fewer fencing boxes, higher queue: those states are expanded first.
   bucket_append(I::heads, I::tails, I::top, record::MAX_BOXES - inside_count, entry);
+  // The mark holds the new entry's reach with its boxes alone: what its expansion fills.
+  S::mark_entry = entry;
   return corral_answer::queued;
 }
 
@@ -236,7 +244,13 @@ corral_answer corral_test<I>::solve(int32_t zone) {
       boxes[i] = entry->box_cell[i];
       board[boxes[i]] = CELL_BOX;
     }
-    const int32_t reach_zone = zone_fill_cleared(board, S::state_reach, entry->player_zone);
+    int32_t reach_zone = entry->player_zone;
+    if (S::mark_entry == entry) {
+      std::swap(S::mark, S::state_reach);
+      S::mark_entry = nullptr;
+    } else {
+      reach_zone = zone_fill_cleared(board, S::state_reach, entry->player_zone);
+    }
     for (int32_t i = 0; i < n; ++i) {
       const int32_t x = boxes[i];
       board[x] = 0;
