@@ -95,6 +95,31 @@ corral_answer corral_test<I>::store(int32_t zone) {
 }
 
 template <class I>
+corral_answer corral_test<I>::store_root(int32_t zone, const int32_t* reach) {
+  using S = corral_detail::corral_scratch<I>;
+  if (reach == nullptr) return store(zone);
+  int32_t* const board = I::board;
+  // The corral board is the caller's without the boxes that do not fence: its reach is the
+  // caller's grown through the cells of those boxes, from the ones next to it.
+  for (int32_t i = 0; i < I::box_count; ++i)
+    if (reach[I::boxes[i]] != 0) return store(zone);  // a fencing box the caller did not hold
+  std::memcpy(S::mark, reach, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  int32_t z = zone;
+  const int32_t total = I::box_total();
+  for (int32_t i = 0; i < total; ++i) {
+    const int32_t f = I::box_cell(i);
+    if (f == 0 || board[f] != 0 || S::mark[f] != 0) continue;
+    bool next_to_reach = false;
+    for (int32_t d = 0; d < 4 && !next_to_reach; ++d)
+      next_to_reach = S::mark[f + dir_offset[d]] != 0;
+    if (!next_to_reach) continue;
+    const int32_t grown = zone_fill(board, S::mark, f);
+    if (grown < z) z = grown;
+  }
+  return store_reached(z);
+}
+
+template <class I>
 corral_answer corral_test<I>::store_pushed(int32_t x, int32_t t, int32_t reach_zone) {
   using S = corral_detail::corral_scratch<I>;
   int32_t* const board = I::board;
@@ -207,7 +232,7 @@ corral_answer corral_test<I>::store_reached(int32_t z) {
 }
 
 template <class I>
-corral_answer corral_test<I>::solve(int32_t zone) {
+corral_answer corral_test<I>::solve(int32_t zone, const int32_t* reach) {
   using S = corral_detail::corral_scratch<I>;
   using record = typename I::record;
   int32_t* const board = I::board;
@@ -222,7 +247,7 @@ corral_answer corral_test<I>::solve(int32_t zone) {
   I::search_nodes = 0;
   for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = CELL_BOX;
 
-  const corral_answer first = store(zone);
+  const corral_answer first = store_root(zone, reach);
   if (first != corral_answer::queued) {
     I::generation = g;  // settled by a known or resolving root: the number is not used up
     for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = 0;
@@ -279,7 +304,7 @@ corral_answer corral_test<I>::solve(int32_t zone) {
 }
 
 template <class I>
-corral_answer corral_test<I>::gather(const int32_t* region, int32_t zone) {
+corral_answer corral_test<I>::gather(const int32_t* region, int32_t zone, const int32_t* reach) {
   using record = typename I::record;
   const int32_t total = I::box_total();
   int32_t n = 0;
@@ -293,7 +318,7 @@ corral_answer corral_test<I>::gather(const int32_t* region, int32_t zone) {
   const int32_t* const source = I::source;
   int32_t* const board = I::board;
   for (int32_t c = 0; c < cell_count; ++c) board[c] = source[c] == CELL_WALL ? CELL_WALL : 0;
-  return solve(zone);
+  return solve(zone, reach);
 }
 
 template <class I>
@@ -310,7 +335,7 @@ corral_answer corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* r
   }
   if (around_count == 0) return corral_answer::not_dead;
   if (reach == nullptr) {
-    zone_fill_cleared(source, S::reach, zone);
+    zone = zone_fill_cleared(source, S::reach, zone);
     reach = S::reach;
   }
 
@@ -321,7 +346,7 @@ corral_answer corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* r
     const int32_t e = around[a];
     if (reach[e] != 0 || (covered_ready && S::covered[e] != 0)) continue;
     zone_fill_cleared(source, region, e);
-    const corral_answer r = gather(region, zone);
+    const corral_answer r = gather(region, zone, reach);
     if (r == corral_answer::dead) return corral_answer::dead;
     if (!covered_ready) {
       corral_detail::clear_cells(S::covered);
@@ -342,7 +367,7 @@ corral_answer corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* r
           if (source[f] != 0 || reach[f] != 0 || S::merged[f] != 0) continue;
           std::memcpy(S::joined, region, sizeof(int32_t) * static_cast<size_t>(cell_count));
           zone_fill(source, S::joined, f);
-          if (gather(S::joined, zone) == corral_answer::dead) return corral_answer::dead;
+          if (gather(S::joined, zone, reach) == corral_answer::dead) return corral_answer::dead;
           zone_fill(source, S::merged, f);
         }
       }
