@@ -32,6 +32,9 @@ int32_t ones(line x) {
 #endif
 }
 
+// Up to this many lines the columns are gathered bit by bit rather than transposed.
+constexpr int32_t SMALL_LINES = 16;
+
 // Bit j of a[i] becomes bit i of a[j]: swaps of ever smaller blocks.
 void transpose(line* a) {
   line mask = 0x00000000ffffffffull;
@@ -126,7 +129,7 @@ int32_t match_test(int32_t* matrix, int32_t n, int32_t prune) {
   if (n < 0 || n > MATCH_COLUMNS) return 0;
   int32_t* const m = matrix;
   {
-    line rows[MATCH_COLUMNS] = {};
+    line rows[MATCH_COLUMNS];
     uint64_t other = 0;  // a bit above the lowest in any entry, in either half of a pair
     // Pairs of entries read as one word need the low entry in the low half.
     const int32_t whole = std::endian::native == std::endian::little ? n & ~7 : 0;
@@ -150,8 +153,18 @@ int32_t match_test(int32_t* matrix, int32_t n, int32_t prune) {
     }
     if ((other & ~0x0000000100000001ull) == 0) {
       line cols[MATCH_COLUMNS];
-      for (int32_t c = 0; c < MATCH_COLUMNS; ++c) cols[c] = rows[c];
-      transpose(cols);
+      if (n <= SMALL_LINES) {
+        // A few lines are turned bit by bit, for less than a whole transposition costs.
+        for (int32_t c = 0; c < n; ++c) {
+          line col = 0;
+          for (int32_t r = 0; r < n; ++r) col |= ((rows[r] >> c) & 1u) << r;
+          cols[c] = col;
+        }
+      } else {
+        for (int32_t r = n; r < MATCH_COLUMNS; ++r) rows[r] = 0;
+        for (int32_t c = 0; c < MATCH_COLUMNS; ++c) cols[c] = rows[c];
+        transpose(cols);
+      }
       return match_test_bits(m, n, prune, rows, cols);
     }
   }
