@@ -33,6 +33,8 @@ struct corral_test {
   // reach: the player's reach on the caller's board (marks non-zero), zone its smallest
   // cell, or null to fill it.
   static corral_answer check(int32_t cell, int32_t zone, const int32_t* reach);
+  // check's work; the board's walls are copied from the source once for all its regions.
+  static corral_answer check_regions(int32_t cell, int32_t zone, const int32_t* reach);
   // The fencing boxes of region (non-zero cells) and their search: not_dead, dead, or the
   // instance's TOO_MANY when too many boxes fence (gave_up for the target-search and
   // evaluation instances, not_dead for the others). reach as for check, or null.

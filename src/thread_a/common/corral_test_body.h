@@ -33,6 +33,9 @@ struct corral_scratch {
   static inline int32_t* mark = reach_maps[0];
   static inline int32_t* state_reach = reach_maps[1];
   static inline const void* mark_entry = nullptr;  // the entry whose reach mark holds
+  // The board holds the source's walls and nothing else, as built by the check running.
+  static inline bool checking = false;
+  static inline bool board_walls_only = false;
 };
 
 inline void clear_cells(int32_t* map) {
@@ -315,14 +318,31 @@ corral_answer corral_test<I>::gather(const int32_t* region, int32_t zone, const 
     I::boxes[n++] = b;
   }
   I::box_count = n;
-  const int32_t* const source = I::source;
-  int32_t* const board = I::board;
-  for (int32_t c = 0; c < cell_count; ++c) board[c] = source[c] == CELL_WALL ? CELL_WALL : 0;
+  using S = corral_detail::corral_scratch<I>;
+  // Every search leaves the board as it found it, walls alone, so within one check the
+  // source's walls are copied once.
+  if (!S::board_walls_only) {
+    const int32_t* const source = I::source;
+    int32_t* const board = I::board;
+    for (int32_t c = 0; c < cell_count; ++c) board[c] = source[c] == CELL_WALL ? CELL_WALL : 0;
+    S::board_walls_only = S::checking;
+  }
   return solve(zone, reach);
 }
 
 template <class I>
 corral_answer corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) {
+  using S = corral_detail::corral_scratch<I>;
+  S::checking = true;
+  S::board_walls_only = false;
+  const corral_answer r = check_regions(cell, zone, reach);
+  S::checking = false;
+  S::board_walls_only = false;
+  return r;
+}
+
+template <class I>
+corral_answer corral_test<I>::check_regions(int32_t cell, int32_t zone, const int32_t* reach) {
   using S = corral_detail::corral_scratch<I>;
   const int32_t* const source = I::source;
 
