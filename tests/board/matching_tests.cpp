@@ -92,6 +92,50 @@ TEST(MatchTest, RowsGroupOnlyWhenTheirValuesAreEqual) {
   EXPECT_EQ(match_test(distinct.m, 6, 0), 1);
 }
 
+// A matrix of 0 and 1 is tested over bit lines, any other values entry by entry. With every
+// entry that is not 0 made 2 both ways must take the same steps: the same answer and the
+// same entries pruned, on matrices whose rows repeat a few patterns so that groups form,
+// up to the full 64 lines.
+TEST(MatchTest, BitLinesAgreeWithTheEntriesOnManyMatrices) {
+  uint64_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(seed >> 33);
+  };
+  int32_t answers[2] = {0, 0};
+  int32_t pruned = 0;
+  for (int32_t round = 0; round < 3000; ++round) {
+    const int32_t n = round < 64 ? round + 1 : 1 + static_cast<int32_t>(next() % 64);
+    const int32_t patterns = 1 + static_cast<int32_t>(next() % 6);
+    const uint32_t density = 1 + next() % 6;  // of 8
+    std::vector<std::vector<int32_t>> pattern(patterns, std::vector<int32_t>(n));
+    for (auto& p : pattern)
+      for (int32_t c = 0; c < n; ++c) p[c] = next() % 8 < density ? 1 : 0;
+    Matrix ones(Rows{});
+    for (int32_t r = 0; r < n; ++r) {
+      const bool own = next() % 3 == 0;
+      const auto& p = pattern[next() % patterns];
+      for (int32_t c = 0; c < n; ++c)
+        ones.m[r * MATCH_COLUMNS + c] = own ? (next() % 8 < density ? 1 : 0) : p[c];
+    }
+    Matrix twos = ones;
+    for (int32_t r = 0; r < n; ++r)
+      for (int32_t c = 0; c < n; ++c) twos.m[r * MATCH_COLUMNS + c] *= 2;
+    const int32_t prune = round % 2;
+    const Rows before = ones.rows(n);
+    const int32_t a = match_test(ones.m, n, prune);
+    const int32_t b = match_test(twos.m, n, prune);
+    ASSERT_EQ(a, b) << "round " << round << " n " << n;
+    ASSERT_EQ(ones.rows(n), twos.rows(n)) << "round " << round << " n " << n;
+    ++answers[a];
+    if (ones.rows(n) != before) ++pruned;
+  }
+  // The matrices must reach both answers and the pruning, or they test little.
+  EXPECT_GT(answers[0], 100);
+  EXPECT_GT(answers[1], 100);
+  EXPECT_GT(pruned, 50);
+}
+
 TEST(MatchTest, FullSize) {
   Rows diag(64);
   for (int i = 0; i < 64; ++i) diag[i] = {i};

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "base/bucket_queue.h"
 #include "base/clock.h"
@@ -26,8 +27,15 @@ struct corral_scratch {
   static inline int32_t covered[MAX_CELLS];   // regions already tested by one check
   static inline int32_t merged[MAX_CELLS];    // regions already merged with the current one
   static inline int32_t joined[MAX_CELLS];    // the current region and one neighbour
-  static inline int32_t mark[MAX_CELLS];      // fills of corral_store
-  static inline int32_t state_reach[MAX_CELLS];  // reach of the state being expanded
+  // The fills of the store and the reach of the state being expanded: two maps that trade
+  // places when the state popped is the one the store filled last.
+  static inline int32_t reach_maps[2][MAX_CELLS];
+  static inline int32_t* mark = reach_maps[0];
+  static inline int32_t* state_reach = reach_maps[1];
+  static inline const void* mark_entry = nullptr;  // the entry whose reach mark holds
+  // The board holds the source's walls and nothing else, as built by the check running.
+  static inline bool checking = false;
+  static inline bool board_walls_only = false;
 };
 
 inline void clear_cells(int32_t* map) {
@@ -90,6 +98,31 @@ corral_answer corral_test<I>::store(int32_t zone) {
 }
 
 template <class I>
+corral_answer corral_test<I>::store_root(int32_t zone, const int32_t* reach) {
+  using S = corral_detail::corral_scratch<I>;
+  if (reach == nullptr) return store(zone);
+  int32_t* const board = I::board;
+  // The corral board is the caller's without the boxes that do not fence: its reach is the
+  // caller's grown through the cells of those boxes, from the ones next to it.
+  for (int32_t i = 0; i < I::box_count; ++i)
+    if (reach[I::boxes[i]] != 0) return store(zone);  // a fencing box the caller did not hold
+  std::memcpy(S::mark, reach, sizeof(int32_t) * static_cast<size_t>(cell_count));
+  int32_t z = zone;
+  const int32_t total = I::box_total();
+  for (int32_t i = 0; i < total; ++i) {
+    const int32_t f = I::box_cell(i);
+    if (f == 0 || board[f] != 0 || S::mark[f] != 0) continue;
+    bool next_to_reach = false;
+    for (int32_t d = 0; d < 4 && !next_to_reach; ++d)
+      next_to_reach = S::mark[f + dir_offset[d]] != 0;
+    if (!next_to_reach) continue;
+    const int32_t grown = zone_fill(board, S::mark, f);
+    if (grown < z) z = grown;
+  }
+  return store_reached(z);
+}
+
+template <class I>
 corral_answer corral_test<I>::store_pushed(int32_t x, int32_t t, int32_t reach_zone) {
   using S = corral_detail::corral_scratch<I>;
   int32_t* const board = I::board;
@@ -112,6 +145,7 @@ corral_answer corral_test<I>::store_reached(int32_t z) {
   using record = typename I::record;
   int32_t* const board = I::board;
   const int32_t n = I::box_count;
+  S::mark_entry = nullptr;
 
   // Inside boxes have a free 8-neighbour out of the player's reach; only they are kept.
   int32_t inside[record::MAX_BOXES];
@@ -195,11 +229,13 @@ corral_answer corral_test<I>::store_reached(int32_t z) {
   entry->generation = current;
   // Fewer fencing boxes, higher queue: those states are expanded first.
   bucket_append(I::heads, I::tails, I::top, record::MAX_BOXES - inside_count, entry);
+  // The mark holds the new entry's reach with its boxes alone: what its expansion fills.
+  S::mark_entry = entry;
   return corral_answer::queued;
 }
 
 template <class I>
-corral_answer corral_test<I>::solve(int32_t zone) {
+corral_answer corral_test<I>::solve(int32_t zone, const int32_t* reach) {
   using S = corral_detail::corral_scratch<I>;
   using record = typename I::record;
   int32_t* const board = I::board;
@@ -214,7 +250,7 @@ corral_answer corral_test<I>::solve(int32_t zone) {
   I::search_nodes = 0;
   for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = CELL_BOX;
 
-  const corral_answer first = store(zone);
+  const corral_answer first = store_root(zone, reach);
   if (first != corral_answer::queued) {
     I::generation = g;  // settled by a known or resolving root: the number is not used up
     for (int32_t i = 0; i < I::box_count; ++i) board[boxes[i]] = 0;
@@ -236,7 +272,13 @@ corral_answer corral_test<I>::solve(int32_t zone) {
       boxes[i] = entry->box_cell[i];
       board[boxes[i]] = CELL_BOX;
     }
-    const int32_t reach_zone = zone_fill_cleared(board, S::state_reach, entry->player_zone);
+    int32_t reach_zone = entry->player_zone;
+    if (S::mark_entry == entry) {
+      std::swap(S::mark, S::state_reach);
+      S::mark_entry = nullptr;
+    } else {
+      reach_zone = zone_fill_cleared(board, S::state_reach, entry->player_zone);
+    }
     for (int32_t i = 0; i < n; ++i) {
       const int32_t x = boxes[i];
       board[x] = 0;
@@ -265,7 +307,7 @@ corral_answer corral_test<I>::solve(int32_t zone) {
 }
 
 template <class I>
-corral_answer corral_test<I>::gather(const int32_t* region, int32_t zone) {
+corral_answer corral_test<I>::gather(const int32_t* region, int32_t zone, const int32_t* reach) {
   using record = typename I::record;
   const int32_t total = I::box_total();
   int32_t n = 0;
@@ -276,14 +318,31 @@ corral_answer corral_test<I>::gather(const int32_t* region, int32_t zone) {
     I::boxes[n++] = b;
   }
   I::box_count = n;
-  const int32_t* const source = I::source;
-  int32_t* const board = I::board;
-  for (int32_t c = 0; c < cell_count; ++c) board[c] = source[c] == CELL_WALL ? CELL_WALL : 0;
-  return solve(zone);
+  using S = corral_detail::corral_scratch<I>;
+  // Every search leaves the board as it found it, walls alone, so within one check the
+  // source's walls are copied once.
+  if (!S::board_walls_only) {
+    const int32_t* const source = I::source;
+    int32_t* const board = I::board;
+    for (int32_t c = 0; c < cell_count; ++c) board[c] = source[c] == CELL_WALL ? CELL_WALL : 0;
+    S::board_walls_only = S::checking;
+  }
+  return solve(zone, reach);
 }
 
 template <class I>
 corral_answer corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* reach) {
+  using S = corral_detail::corral_scratch<I>;
+  S::checking = true;
+  S::board_walls_only = false;
+  const corral_answer r = check_regions(cell, zone, reach);
+  S::checking = false;
+  S::board_walls_only = false;
+  return r;
+}
+
+template <class I>
+corral_answer corral_test<I>::check_regions(int32_t cell, int32_t zone, const int32_t* reach) {
   using S = corral_detail::corral_scratch<I>;
   const int32_t* const source = I::source;
 
@@ -296,7 +355,7 @@ corral_answer corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* r
   }
   if (around_count == 0) return corral_answer::not_dead;
   if (reach == nullptr) {
-    zone_fill_cleared(source, S::reach, zone);
+    zone = zone_fill_cleared(source, S::reach, zone);
     reach = S::reach;
   }
 
@@ -307,7 +366,7 @@ corral_answer corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* r
     const int32_t e = around[a];
     if (reach[e] != 0 || (covered_ready && S::covered[e] != 0)) continue;
     zone_fill_cleared(source, region, e);
-    const corral_answer r = gather(region, zone);
+    const corral_answer r = gather(region, zone, reach);
     if (r == corral_answer::dead) return corral_answer::dead;
     if (!covered_ready) {
       corral_detail::clear_cells(S::covered);
@@ -328,7 +387,7 @@ corral_answer corral_test<I>::check(int32_t cell, int32_t zone, const int32_t* r
           if (source[f] != 0 || reach[f] != 0 || S::merged[f] != 0) continue;
           std::memcpy(S::joined, region, sizeof(int32_t) * static_cast<size_t>(cell_count));
           zone_fill(source, S::joined, f);
-          if (gather(S::joined, zone) == corral_answer::dead) return corral_answer::dead;
+          if (gather(S::joined, zone, reach) == corral_answer::dead) return corral_answer::dead;
           zone_fill(source, S::merged, f);
         }
       }
