@@ -170,11 +170,10 @@ int32_t run_searches(int32_t threads, bool with_extras) {
   // wait; each starts when a core is free: at once beyond the pair's two, later when a
   // search ends without a solution.
   const int32_t cores = with_extras ? search_cores : 0;
-  // Every configuration of the table once, and at least one for each core beyond the
-  // first.
-  int32_t extra = thread_a::FORWARD_CONFIG_COUNT - 1;
-  if (extra < cores - 1) extra = cores - 1;
-  fork_extra_searches(cores > 1 ? extra : 0);
+  // One for each core beyond the first: the last to start takes thread B's core when it
+  // ends. A fork costs about a millisecond, and a level solved in moments must not pay for
+  // searches that could only start when a further one ended.
+  fork_extra_searches(cores > 1 ? cores - 1 : 0);
   bool extra_first = false;  // a further configuration solved before the pair did
 
   // A status of 1 is stored before each thread starts, so the poll cannot end early. A

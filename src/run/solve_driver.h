@@ -11,9 +11,9 @@ void wall_dead_ends();
 // level analysed, thread B's copies made, the writer reset, the goal zones found.
 void prepare_searches();
 
-// Searches at once: the pair of threads, then thread A's further configurations, each in
-// a process of its own, as cores come free (the second starts when thread B ends). At
-// least the pair runs; 1 runs the pair alone.
+// Searches at once: the pair of threads, and one further configuration of thread A for
+// each core beyond the first, each in a process of its own; the last starts when a core
+// comes free (thread B's, as a rule). At least the pair runs; 1 runs the pair alone.
 extern int32_t search_cores;
 
 // Runs both search threads, and the further configurations that search_cores allows, on
