@@ -20,6 +20,7 @@
 #include "board/board_model.h"
 #include "run/argument_check.h"
 #include "run/collection_levels.h"
+#include "run/extra_searches.h"
 #include "run/live_line.h"
 #include "run/option_walk.h"
 #include "run/search_count.h"
@@ -278,6 +279,7 @@ int32_t solve_all_levels(const program_options& options, const std::vector<colle
       "Solved: " + std::to_string(solved) + " of " + count + " levels"};
   const bool written =
       write_solution_file(options.solution_file, solutions_file_text(notes, entries).c_str());
+  reap_unstarted_searches(true);
   if (tell)
     say("solved " + std::to_string(solved) + " of " + count + " levels in " +
         seconds_text(clock_ms() - started_ms) +
@@ -413,6 +415,7 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   std::string text;
   if (run_status == STATUS_SOLVED) text = std::string(solution_text) + "\n";
   const bool written = write_solution_file(options.solution_file, text.c_str());
+  reap_unstarted_searches(true);
 
   const run_ending ending = ending_of_run(clock_ms() - started_ms);
   if (tell) say(ending.line);

@@ -31,6 +31,9 @@ struct extra_search {
 };
 
 std::vector<extra_search> searches;
+// Searches that never started: each ends by itself once its start pipe is closed, and is
+// reaped later, so that ending a run does not wait for them to be scheduled.
+std::vector<pid_t> unstarted;
 std::string solution;
 int32_t solution_config = -1;
 
@@ -94,6 +97,7 @@ void read_from(extra_search& s) {
 
 int32_t fork_extra_searches(int32_t count) {
   end_extra_searches();
+  reap_unstarted_searches(false);
   solution.clear();
   solution_config = -1;
   const pid_t parent = getpid();
@@ -177,14 +181,29 @@ size_t extra_searches_resident_bytes() {
 
 void end_extra_searches() {
   for (extra_search& s : searches)
-    if (s.pid > 0) kill(s.pid, SIGKILL);
+    if (s.pid > 0 && s.started) kill(s.pid, SIGKILL);
   for (extra_search& s : searches) {
     if (s.go_fd >= 0) close(s.go_fd);
     if (s.result_fd >= 0) close(s.result_fd);
-    if (s.pid > 0) {
-      while (waitpid(s.pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
+    if (s.pid <= 0) continue;
+    if (!s.started) {
+      unstarted.push_back(s.pid);
+      continue;
+    }
+    // A started search may hold gigabytes; its pages are back once it is reaped.
+    while (waitpid(s.pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
   searches.clear();
+}
+
+void reap_unstarted_searches(bool wait) {
+  std::vector<pid_t> left;
+  for (const pid_t pid : unstarted) {
+    pid_t got;
+    do got = waitpid(pid, nullptr, wait ? 0 : WNOHANG);
+    while (got < 0 && errno == EINTR);
+    if (got == 0) left.push_back(pid);
+  }
+  unstarted.swap(left);
 }

@@ -27,5 +27,10 @@ int32_t extra_solution_config();
 // The largest resident memory of a running search, in bytes.
 size_t extra_searches_resident_bytes();
 
-// Ends every search, started or waiting, and waits until each process is gone.
+// Ends every search: a started one is killed and waited for, so that its memory is back;
+// a waiting one is told to end and left to be reaped by reap_unstarted_searches().
 void end_extra_searches();
+
+// Reaps the waiting searches that were told to end: those already gone, or with `wait`
+// every one of them (each ends at once, holding nothing).
+void reap_unstarted_searches(bool wait);

@@ -82,7 +82,10 @@ class ExtraSearches : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(reserve_working_areas(), 1); }
   static void TearDownTestSuite() { release_working_areas(); }
   void SetUp() override { time_limit = 30; }
-  void TearDown() override { end_extra_searches(); }
+  void TearDown() override {
+    end_extra_searches();
+    reap_unstarted_searches(true);
+  }
 
   void prepare(const std::string& text) {
     ASSERT_EQ(load_level(text), STATUS_OK);
@@ -105,6 +108,7 @@ TEST_F(ExtraSearches, StartedSearchSendsASolutionThatReplays) {
   std::strcpy(solution_text, extra_solution().c_str());
   EXPECT_EQ(replay_check(), 1);
   end_extra_searches();
+  reap_unstarted_searches(true);
   EXPECT_TRUE(no_child_left());
 }
 
@@ -115,6 +119,8 @@ TEST_F(ExtraSearches, WaitingSearchesEndWithoutRunning) {
   end_extra_searches();
   EXPECT_EQ(extra_searches_running(), 0);
   EXPECT_FALSE(start_next_extra_search());
+  // Told to end, each goes by itself: reaping them needs no signal.
+  reap_unstarted_searches(true);
   EXPECT_TRUE(no_child_left());
 }
 
@@ -169,6 +175,7 @@ TEST_F(ExtraSearches, SolveWithMoreCoresReplaysAndLeavesNoProcess) {
     ASSERT_EQ(load_level(many_boxes_level()), STATUS_OK);
     EXPECT_EQ(solve(), STATUS_SOLVED) << cores;
     EXPECT_EQ(replay_check(), 1) << cores;
+    reap_unstarted_searches(true);
     EXPECT_TRUE(no_child_left()) << cores;
   }
   search_cores = 2;
