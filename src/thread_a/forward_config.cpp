@@ -5,15 +5,15 @@ namespace thread_a {
 namespace {
 
 // Each after the first is the variant that measurement found to add most to the ones
-// before it, on large levels at short limits.
+// before it, on large levels at short limits (5 s and 10 s a level).
 constexpr forward_config CONFIGS[FORWARD_CONFIG_COUNT] = {
     {},  // the searches as designed
     // Phase 2 gets half the time, and boxes and goals come in a shuffled order.
     {.id = 1, .order_seed = 1, .order_whole = 1, .phase_one_share = 500},
-    // Phase 2 gets three quarters of the time.
-    {.id = 2, .phase_one_share = 250},
     // Boxes and goals in another shuffled order.
-    {.id = 3, .order_seed = 2, .order_whole = 1},
+    {.id = 2, .order_seed = 2, .order_whole = 1},
+    // Phase 2 gets three quarters of the time.
+    {.id = 3, .phase_one_share = 250},
     // Evaluation searches of at most 300 nodes: more arrivals judged in the same time.
     {.id = 4, .eval_node_limit = 300},
     // Phase 1 steps back: up to 16 times, at most two stages below the furthest reached.
