@@ -51,7 +51,8 @@ bool write_all(int fd, const void* data, size_t bytes) {
 
 // The forked process: waits for its start, runs thread A in its configuration and sends
 // the status and, when solved, the moves. It never returns.
-[[noreturn]] void run_child(pid_t parent, int go_fd, int result_fd, int32_t config) {
+[[noreturn]] void run_child(pid_t parent, int go_fd, int result_fd, int32_t config,
+                            void (*prepare)()) {
   // The search ends with the process that started it, even one that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(0);
@@ -60,6 +61,7 @@ bool write_all(int fd, const void* data, size_t bytes) {
   do got = read(go_fd, &go, 1);
   while (got < 0 && errno == EINTR);
   if (got != 1) _exit(0);
+  if (prepare != nullptr) prepare();
   thread_a::select_forward_config(config);
   stop_flag = STOP_NONE;
   const int32_t status = thread_a::forward_search();
@@ -95,7 +97,7 @@ void read_from(extra_search& s) {
 
 }  // namespace
 
-int32_t fork_extra_searches(int32_t count) {
+int32_t fork_extra_searches(int32_t count, void (*prepare)()) {
   end_extra_searches();
   reap_unstarted_searches(false);
   solution.clear();
@@ -119,7 +121,7 @@ int32_t fork_extra_searches(int32_t count) {
       }
       close(go[1]);
       close(result[0]);
-      run_child(parent, go[0], result[1], k);
+      run_child(parent, go[0], result[1], k, prepare);
     }
     close(go[0]);
     close(result[1]);

@@ -4,11 +4,12 @@
 
 // Searches beyond the pair: thread A in further configurations, each in a process of its
 // own, because thread A's state is global. They are forked before the pair's threads
-// start, so each begins from the prepared level, and they wait until a core is free.
+// start, so each begins from the level as read, and they wait until a core is free.
 
 // Forks one waiting search for each configuration from 1 up to `count` (fewer when a fork
-// fails); returns how many were made. Nothing runs until start_next_extra_search().
-int32_t fork_extra_searches(int32_t count);
+// fails); returns how many were made. Nothing runs until start_next_extra_search(); a
+// started search calls `prepare`, when given, before it searches.
+int32_t fork_extra_searches(int32_t count, void (*prepare)() = nullptr);
 
 // Lets the next waiting search begin; false when none is left.
 bool start_next_extra_search();

@@ -164,16 +164,16 @@ int32_t run_searches(int32_t threads, bool with_extras) {
     return run_status;
   }
 
-  prepare_searches();
-
   // The further configurations are forked now, while this process has one thread, and
   // wait; each starts when a core is free: at once beyond the pair's two, later when a
-  // search ends without a solution.
+  // search ends without a solution. One for each core beyond the first: the last to start
+  // takes thread B's core when it ends.
+  // A fork costs a level solved in moments about a millisecond, most of it in the pages
+  // this process has written and must then copy on its next write: so it comes before the
+  // preparation, which each search does again for itself.
   const int32_t cores = with_extras ? search_cores : 0;
-  // One for each core beyond the first: the last to start takes thread B's core when it
-  // ends. A fork costs about a millisecond, and a level solved in moments must not pay for
-  // searches that could only start when a further one ended.
-  fork_extra_searches(cores > 1 ? cores - 1 : 0);
+  fork_extra_searches(cores > 1 ? cores - 1 : 0, prepare_searches);
+  prepare_searches();
   bool extra_first = false;  // a further configuration solved before the pair did
 
   // A status of 1 is stored before each thread starts, so the poll cannot end early. A
