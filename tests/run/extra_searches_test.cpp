@@ -21,18 +21,10 @@
 #include "run/replay_check.h"
 #include "run/search_count.h"
 #include "run/solve_driver.h"
+#include "support/test_levels.h"
 #include "support/test_support.h"
 
 namespace {
-
-const char* const SMALL_LEVEL =
-    "######\n"
-    "#    #\n"
-    "# #@ #\n"
-    "# $* #\n"
-    "# .* #\n"
-    "#    #\n"
-    "######\n";
 
 // 27 boxes, each one push from its goal: more boxes than thread B takes on.
 std::string many_boxes_level() {
@@ -95,7 +87,7 @@ class ExtraSearches : public ::testing::Test {
 };
 
 TEST_F(ExtraSearches, StartedSearchSendsASolutionThatReplays) {
-  prepare(SMALL_LEVEL);
+  prepare(MICROBAN_2);
   ASSERT_EQ(fork_extra_searches(2), 2);
   EXPECT_EQ(extra_searches_running(), 0);  // forked searches wait for their start
   ASSERT_TRUE(start_next_extra_search());
@@ -113,7 +105,7 @@ TEST_F(ExtraSearches, StartedSearchSendsASolutionThatReplays) {
 }
 
 TEST_F(ExtraSearches, WaitingSearchesEndWithoutRunning) {
-  prepare(SMALL_LEVEL);
+  prepare(MICROBAN_2);
   ASSERT_EQ(fork_extra_searches(3), 3);
   EXPECT_FALSE(poll_extra_searches());
   end_extra_searches();

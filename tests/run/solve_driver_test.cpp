@@ -27,15 +27,6 @@ int32_t unsolved_outcome(int32_t forward, int32_t reverse) {
   return STATUS_NO_SOLUTION;
 }
 
-const char* const MICROBAN_2 =
-    "######\n"
-    "#    #\n"
-    "# #@ #\n"
-    "# $* #\n"
-    "# .* #\n"
-    "#    #\n"
-    "######\n";
-
 class SolveDriver : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(reserve_working_areas(), 1); }

@@ -25,6 +25,16 @@ inline constexpr const char* MICROBAN_IV_98 =
     " ##############\n"
     "  ## # ## # ##\n";
 
+// Microban 2: three boxes, not solved by the start's own box moves.
+inline constexpr const char* MICROBAN_2 =
+    "######\n"
+    "#    #\n"
+    "# #@ #\n"
+    "# $* #\n"
+    "# .* #\n"
+    "#    #\n"
+    "######\n";
+
 // Two boxes in an open room, two goals in its bottom corners.
 inline constexpr const char* TWO_BOXES =
     "#########\n"

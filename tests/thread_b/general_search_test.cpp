@@ -165,16 +165,6 @@ TEST(GeneralSearch, WithoutGoalRegionsTheGoalSideIsEmpty) {
   for (int32_t b = 0; b < QUEUE_BUCKETS; ++b) EXPECT_EQ(rev_heads[b], nullptr);
 }
 
-// Microban 2: not solved by the start's own box moves.
-const char* const MICROBAN_2 =
-    "######\n"
-    "#    #\n"
-    "# #@ #\n"
-    "# $* #\n"
-    "# .* #\n"
-    "#    #\n"
-    "######\n";
-
 TEST(GeneralSearch, StopsOnTheFlagTheDeadlineOrMissingArenas) {
   prepare_thread_b(MICROBAN_2);
   stop_flag = STOP_NOW;
