@@ -1,0 +1,124 @@
+// The feature-space search alone on one level, to a time limit or a fixed amount of work:
+// for measuring it on collections (through the collection runner's --solver) and for
+// comparing builds at fixed work.
+//   feature_search_alone -in LEVEL -out SOLUTION [-time S] [-level N] [-config K]
+//                        [-nodes N] [-memory MB] [-v]
+// The solution file gets the moves (replayed first) or nothing. With -v, standard error gets
+// the search's counts; with -nodes, standard output gets them too, with a checksum, so two
+// builds that keep the behaviour print the same bytes.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/clock.h"
+#include "base/move_string.h"
+#include "base/run_state.h"
+#include "base/status_codes.h"
+#include "board/board_model.h"
+#include "feature_search/feature_search.h"
+#include "run/collection_levels.h"
+#include "run/replay_check.h"
+#include "run/solve_driver.h"
+
+namespace {
+
+bool load_level(const char* path, long level) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string chosen = text.str();
+  if (level > 0) {
+    const std::vector<collection_level> levels = split_collection(chosen);
+    if (level > static_cast<long>(levels.size())) return false;
+    chosen = level_reader_text(levels[static_cast<size_t>(level - 1)]);
+  }
+  const size_t n = std::min(chosen.size(), static_cast<size_t>(LEVEL_TEXT_BYTES));
+  std::memcpy(level_text, chosen.data(), n);
+  level_text[n] = '\0';
+  return true;
+}
+
+const char* status_name(int32_t s) {
+  switch (s) {
+    case STATUS_SOLVED: return "solved";
+    case STATUS_STOPPED: return "stopped";
+    case STATUS_NO_SOLUTION: return "not solved";
+    default: return "rejected";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* in = nullptr;
+  const char* out = nullptr;
+  long seconds = 600, level = 0, config = 0, nodes = 0, memory_mb = 1900;
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (a == "-v") verbose = true;
+    else if (v == nullptr) { std::fprintf(stderr, "%s needs a value\n", argv[i]); return 3; }
+    else if (a == "-in") in = argv[++i];
+    else if (a == "-out") out = argv[++i];
+    else if (a == "-time") seconds = std::atol(argv[++i]);
+    else if (a == "-level") level = std::atol(argv[++i]);
+    else if (a == "-config") config = std::atol(argv[++i]);
+    else if (a == "-nodes") nodes = std::atol(argv[++i]);
+    else if (a == "-memory") memory_mb = std::atol(argv[++i]);
+    else ++i;  // options of the whole solver that do not apply here (-cores, -status)
+  }
+  if (in == nullptr || !load_level(in, level)) {
+    std::fprintf(stderr, "feature_search_alone: no level (-in FILE [-level N])\n");
+    return 3;
+  }
+  if (seconds <= 0) seconds = 600;
+  const int64_t start = clock_ms();
+  set_deadline_in_ms(seconds * 1000);
+  const int32_t read = read_level();
+  int32_t status = STATUS_BAD_LEVEL;
+  feature_search::search_counts counts;
+  solution_text[0] = '\0';
+  // More boxes than the two threads take is no limit for this search.
+  if (read == STATUS_OK || read == STATUS_TOO_MANY_BOXES) {
+    wall_dead_ends();
+    feature_search::search_config c = feature_search::configuration(static_cast<int32_t>(config));
+    c.node_limit = nodes;
+    status = feature_search::solve_level(c, static_cast<size_t>(memory_mb) << 20, &counts);
+    if (status == STATUS_SOLVED && replay_check() != 1) status = STATUS_REPLAY_FAILED;
+  } else if (read == STATUS_UNSOLVABLE) {
+    status = read;
+  }
+  const double secs = static_cast<double>(clock_ms() - start) / 1000.0;
+  if (out != nullptr) {
+    std::FILE* f = std::fopen(out, "w");
+    if (f != nullptr) {
+      if (status == STATUS_SOLVED) std::fprintf(f, "%s\n", solution_text);
+      std::fclose(f);
+    }
+  }
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "%s: positions %llu, picks %llu, cells %u, cycles %llu, advised %llu, duplicates %llu, "
+                "frozen %llu, unmatched %llu, corrals %llu of %llu, best packing %d",
+                status_name(status), static_cast<unsigned long long>(counts.positions),
+                static_cast<unsigned long long>(counts.picks), counts.cells,
+                static_cast<unsigned long long>(counts.cycles), static_cast<unsigned long long>(counts.advised),
+                static_cast<unsigned long long>(counts.duplicates), static_cast<unsigned long long>(counts.frozen),
+                static_cast<unsigned long long>(counts.unmatched), static_cast<unsigned long long>(counts.corrals),
+                static_cast<unsigned long long>(counts.corral_searches), counts.best_packing);
+  if (verbose)
+    std::fprintf(stderr, "%s; %.2f s, %.0f positions/s, %zu moves\n", line, secs,
+                 secs > 0 ? static_cast<double>(counts.positions) / secs : 0.0, std::strlen(solution_text));
+  if (nodes > 0) {
+    uint64_t sum = 1469598103934665603ull;
+    for (const char* p = line; *p; ++p) sum = (sum ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+    for (const char* p = solution_text; *p; ++p) sum = (sum ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+    std::printf("%s; checksum %016llx\n", line, static_cast<unsigned long long>(sum));
+  }
+  return 0;
+}

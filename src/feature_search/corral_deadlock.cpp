@@ -1,0 +1,175 @@
+#include "feature_search/corral_deadlock.h"
+
+#include <algorithm>
+
+#include "board/board_model.h"
+#include "board/region_fills.h"
+#include "feature_search/position_store.h"
+
+namespace feature_search {
+
+corral_deadlock::corral_deadlock(const level_facts& facts, int32_t node_limit)
+    : f_(facts),
+      node_limit_(node_limit),
+      label_(static_cast<size_t>(facts.cells), 0),
+      reduced_(facts.floor),
+      mark_(static_cast<size_t>(facts.cells), 0),
+      in_corral_(static_cast<size_t>(facts.cells), 0) {}
+
+bool corral_deadlock::dead(int32_t* b, int32_t moved, int32_t player) {
+  // Label the regions of free cells; the player's is 1.
+  std::fill(label_.begin(), label_.end(), 0);
+  label_fill(b, label_.data(), player, 1);
+  int32_t next = 2;
+  bool any_corral = false;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t c = moved + dir_offset[d];
+    if (b[c] != CELL_FLOOR || label_[static_cast<size_t>(c)] != 0) continue;
+    label_fill(b, label_.data(), c, next++);
+    any_corral = true;
+  }
+  if (!any_corral) return false;
+  for (int32_t region = 2; region < next; ++region)
+    if (corral_is_dead(b, region)) return true;
+  return false;
+}
+
+bool corral_deadlock::corral_is_dead(int32_t* b, int32_t region) {
+  // The fence: boxes next to the corral's cells.
+  std::vector<uint16_t> fence;
+  bool all_on_goals = true;
+  for (int32_t c = 0; c < f_.cells; ++c) {
+    if (label_[static_cast<size_t>(c)] != region) continue;
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t x = c + dir_offset[d];
+      if (b[x] != CELL_BOX || std::find(fence.begin(), fence.end(), x) != fence.end()) continue;
+      fence.push_back(static_cast<uint16_t>(x));
+      if (f_.goal_index[static_cast<size_t>(x)] < 0) all_on_goals = false;
+    }
+  }
+  if (fence.empty() || all_on_goals) return false;
+  // Every push the player can make on the fence must go into the corral.
+  for (const uint16_t x : fence)
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t from = x - dir_offset[d];
+      const int32_t to = x + dir_offset[d];
+      if (label_[static_cast<size_t>(from)] != 1 || b[to] != CELL_FLOOR) continue;
+      if (label_[static_cast<size_t>(to)] != region) return false;
+    }
+  std::sort(fence.begin(), fence.end());
+  ++searches_;
+  return !solve_reduced(fence, region);
+}
+
+// The player's zone on the small search's board, and whether his region meets the corral.
+int32_t corral_deadlock::reduced_zone(int32_t player, bool* reaches_corral) {
+  queue_.clear();
+  queue_.push_back(player);
+  mark_[static_cast<size_t>(player)] = 1;
+  int32_t zone = player;
+  bool meets = false;
+  for (size_t head = 0; head < queue_.size(); ++head) {
+    const int32_t c = queue_[head];
+    zone = std::min(zone, c);
+    if (in_corral_[static_cast<size_t>(c)]) meets = true;
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t n = c + dir_offset[d];
+      if (reduced_[static_cast<size_t>(n)] != CELL_FLOOR || mark_[static_cast<size_t>(n)]) continue;
+      mark_[static_cast<size_t>(n)] = 1;
+      queue_.push_back(n);
+    }
+  }
+  *reaches_corral = meets;
+  return zone;
+}
+
+bool corral_deadlock::solve_reduced(const std::vector<uint16_t>& start, int32_t region) {
+  const size_t k = start.size();
+  const size_t stride = k + 1;
+  for (int32_t c = 0; c < f_.cells; ++c)
+    in_corral_[static_cast<size_t>(c)] = label_[static_cast<size_t>(c)] == region ? 1 : 0;
+  pool_.clear();
+  seen_.clear();
+  auto hash_of = [&](const uint16_t* s) {
+    uint64_t h = s[k];
+    for (size_t i = 0; i < k; ++i) h ^= position_store::cell_key(s[i]) + (h << 6);
+    return h;
+  };
+  // Adds a state unless seen; returns false when it was.
+  auto add = [&](const uint16_t* s) {
+    const uint64_t h = hash_of(s);
+    const auto range = seen_.equal_range(h);
+    for (auto it = range.first; it != range.second; ++it)
+      if (std::equal(s, s + stride, pool_.begin() + static_cast<std::ptrdiff_t>(it->second))) return false;
+    seen_.emplace(h, static_cast<uint32_t>(pool_.size()));
+    pool_.insert(pool_.end(), s, s + stride);
+    return true;
+  };
+  auto place = [&](const uint16_t* s, int32_t value) {
+    for (size_t i = 0; i < k; ++i) reduced_[s[i]] = value;
+  };
+
+  // The player stands where he is: the first free cell of his region.
+  std::vector<uint16_t> state(stride);
+  std::copy(start.begin(), start.end(), state.begin());
+  int32_t player = -1;
+  for (int32_t c = 0; c < f_.cells && player < 0; ++c)
+    if (label_[static_cast<size_t>(c)] == 1) player = c;
+  if (player < 0) return true;
+  place(state.data(), CELL_BOX);
+  bool meets = false;
+  state[k] = static_cast<uint16_t>(reduced_zone(player, &meets));
+  for (const int32_t c : queue_) mark_[static_cast<size_t>(c)] = 0;
+  place(state.data(), CELL_FLOOR);
+  if (meets) return true;
+  add(state.data());
+
+  bool solved = false;
+  bool open = false;  // a limit cut the search short
+  for (size_t at = 0; at < pool_.size() && !solved; at += stride) {
+    if (seen_.size() >= static_cast<size_t>(node_limit_)) {
+      open = true;
+      break;
+    }
+    std::vector<uint16_t> s(pool_.begin() + static_cast<std::ptrdiff_t>(at),
+                            pool_.begin() + static_cast<std::ptrdiff_t>(at + stride));
+    place(s.data(), CELL_BOX);
+    // The player's region of this state, kept in mark_ while its pushes are tried.
+    bool unused;
+    reduced_zone(s[k], &unused);
+    std::vector<int32_t> region_cells = queue_;
+    for (size_t i = 0; i < k && !solved; ++i) {
+      const int32_t x = s[i];
+      for (int32_t d = 0; d < 4 && !solved; ++d) {
+        const int32_t from = x - dir_offset[d];
+        const int32_t to = x + dir_offset[d];
+        if (!mark_[static_cast<size_t>(from)] || reduced_[static_cast<size_t>(to)] != CELL_FLOOR) continue;
+        if (!f_.live[static_cast<size_t>(to)]) continue;
+        reduced_[static_cast<size_t>(x)] = CELL_FLOOR;
+        reduced_[static_cast<size_t>(to)] = CELL_BOX;
+        if (freeze_test(reduced_.data(), to) != 1) {
+          std::vector<uint16_t> child = s;
+          child[i] = static_cast<uint16_t>(to);
+          std::sort(child.begin(), child.begin() + static_cast<std::ptrdiff_t>(k));
+          bool goals = true;
+          for (size_t j = 0; j < k; ++j) goals = goals && f_.goal_index[child[j]] >= 0;
+          // A fresh fill on the child's board, with this state's marks put aside.
+          for (const int32_t c : region_cells) mark_[static_cast<size_t>(c)] = 0;
+          bool reaches = false;
+          child[k] = static_cast<uint16_t>(reduced_zone(x, &reaches));
+          for (const int32_t c : queue_) mark_[static_cast<size_t>(c)] = 0;
+          for (const int32_t c : region_cells) mark_[static_cast<size_t>(c)] = 1;
+          if (goals || reaches) solved = true;
+          else add(child.data());
+        }
+        reduced_[static_cast<size_t>(to)] = CELL_FLOOR;
+        reduced_[static_cast<size_t>(x)] = CELL_BOX;
+      }
+    }
+    for (const int32_t c : region_cells) mark_[static_cast<size_t>(c)] = 0;
+    place(s.data(), CELL_FLOOR);
+  }
+  return solved || open;
+}
+
+}  // namespace feature_search

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "feature_search/level_facts.h"
+
+namespace feature_search {
+
+// Corral deadlocks. A corral is floor the player cannot reach, fenced by boxes. When every
+// push of its fence that the player can make goes into it, the position is judged by a small
+// search of its own: only the fence's boxes stand (the others lifted, which only helps), and
+// pushes are tried until the player gets into the corral or every one of those boxes stands
+// on a goal. A solution of the whole position would do one or the other, with the same pushes
+// of those boxes; so when the small search runs out of pushes, the position is dead.
+class corral_deadlock {
+ public:
+  explicit corral_deadlock(const level_facts& facts, int32_t node_limit = 1000);
+
+  // Board b (CELL_WALL, CELL_BOX, CELL_FLOOR) after a box moved onto `moved`, the player on
+  // `player`: true when a corral next to the moved box is dead. b is restored on return.
+  bool dead(int32_t* b, int32_t moved, int32_t player);
+
+  uint64_t searches() const { return searches_; }
+
+ private:
+  bool corral_is_dead(int32_t* b, int32_t region);
+  bool solve_reduced(const std::vector<uint16_t>& boxes, int32_t region);
+  int32_t reduced_zone(int32_t player, bool* reaches_corral);
+
+  const level_facts& f_;
+  int32_t node_limit_;
+  uint64_t searches_ = 0;
+  std::vector<int32_t> label_;    // region of every free cell of the position, 0 elsewhere
+  std::vector<int32_t> reduced_;  // the small search's board
+  std::vector<int32_t> mark_;
+  std::vector<int32_t> queue_;
+  std::vector<uint8_t> in_corral_;
+  // The small search's states: box cells (k each) then the zone, in one pool.
+  std::vector<uint16_t> pool_;
+  std::unordered_multimap<uint64_t, uint32_t> seen_;
+};
+
+}  // namespace feature_search

@@ -1,0 +1,64 @@
+#include "feature_search/deadlock_tests.h"
+
+#include "board/region_fills.h"
+
+namespace feature_search {
+
+goal_matching::goal_matching(const level_facts& facts)
+    : f_(facts),
+      reach_(facts.goals.size()),
+      own_goal_(facts.goals.size() * static_cast<size_t>(facts.goal_words)),
+      goal_owner_(facts.goals.size(), -1),
+      seen_(static_cast<size_t>(facts.goal_words), 0),
+      pinned_(facts.goals.size(), 0) {}
+
+// Kuhn's augmenting path from `box` over goals not yet seen in this search.
+bool goal_matching::augment(int32_t box) {
+  const int32_t words = f_.goal_words;
+  const uint64_t* r = pinned_[static_cast<size_t>(box)]
+                          ? own_goal_.data() + static_cast<size_t>(box) * static_cast<size_t>(words)
+                          : reach_[static_cast<size_t>(box)];
+  for (int32_t w = 0; w < words; ++w) {
+    uint64_t open = r[w] & ~seen_[static_cast<size_t>(w)];
+    while (open != 0) {
+      const int32_t bit = __builtin_ctzll(open);
+      open &= open - 1;
+      seen_[static_cast<size_t>(w)] |= uint64_t{1} << bit;
+      const int32_t g = w * 64 + bit;
+      const int32_t owner = goal_owner_[static_cast<size_t>(g)];
+      if (owner < 0 || augment(owner)) {
+        goal_owner_[static_cast<size_t>(g)] = box;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool goal_matching::matches(const uint16_t* boxes, const uint8_t* frozen) {
+  const int32_t n = static_cast<int32_t>(f_.goals.size());
+  const int32_t words = f_.goal_words;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t c = boxes[i];
+    reach_[static_cast<size_t>(i)] = f_.reach_of(c);
+    pinned_[static_cast<size_t>(i)] = frozen != nullptr && frozen[i] != 0;
+    if (pinned_[static_cast<size_t>(i)]) {
+      uint64_t* own = own_goal_.data() + static_cast<size_t>(i) * static_cast<size_t>(words);
+      for (int32_t w = 0; w < words; ++w) own[w] = 0;
+      const int32_t g = f_.goal_index[static_cast<size_t>(c)];
+      if (g < 0) return false;
+      own[g >> 6] = uint64_t{1} << (g & 63);
+    }
+    goal_owner_[static_cast<size_t>(i)] = -1;
+  }
+  // Boxes with a single choice first would be quicker; the plain order is exact anyway.
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t w = 0; w < words; ++w) seen_[static_cast<size_t>(w)] = 0;
+    if (!augment(i)) return false;
+  }
+  return true;
+}
+
+bool freezes_off_goal(int32_t* b, int32_t cell) { return freeze_test(b, cell) == 1; }
+
+}  // namespace feature_search

@@ -1,0 +1,305 @@
+#include "feature_search/feature_search.h"
+
+#include <algorithm>
+
+#include "analysis/box_path_writer.h"
+#include "base/move_string.h"
+#include "base/run_state.h"
+#include "base/status_codes.h"
+#include "board/board_model.h"
+#include "board/single_box_walks.h"
+
+namespace feature_search {
+
+namespace {
+
+// Bytes kept for the cells' lists beside each stored position: a position is listed at
+// most twice, once for its advised moves and once for the rest.
+constexpr size_t LIST_BYTES_PER_POSITION = 40;
+
+}  // namespace
+
+feature_space_search::feature_space_search(const level_facts& facts, const packing_plan& plan,
+                                           const search_config& config, size_t memory_bytes)
+    : f_(facts),
+      plan_(plan),
+      config_(config),
+      store_(facts.box_count(), memory_bytes, LIST_BYTES_PER_POSITION),
+      matching_(facts),
+      corral_(facts),
+      board_(facts.floor),
+      mark_(static_cast<size_t>(facts.cells), 0),
+      sides_(static_cast<size_t>(facts.cells), 0),
+      walk_cells_(WALK_ENTRIES),
+      walk_from_(WALK_ENTRIES),
+      child_boxes_(static_cast<size_t>(facts.box_count())) {
+  queue_budget_ = static_cast<size_t>(store_.capacity()) * LIST_BYTES_PER_POSITION;
+}
+
+uint32_t feature_space_search::cell_for(const feature_values& v) {
+  const auto [it, added] = cell_index_.try_emplace(v.key(), static_cast<uint32_t>(cell_lists_.size()));
+  if (added) {
+    cell_lists_.emplace_back();
+    cell_values_.push_back(v);
+    counts_.cells = static_cast<uint32_t>(cell_lists_.size());
+  }
+  return it->second;
+}
+
+void feature_space_search::push_entry(uint32_t cell, uint32_t position, int32_t weight, uint32_t rest) {
+  std::vector<entry>& list = cell_lists_[cell];
+  const size_t before = list.capacity();
+  list.push_back(entry{weight, order_++, position, rest});
+  std::push_heap(list.begin(), list.end(), entry_after{config_.newest_first != 0});
+  queued_bytes_ += (list.capacity() - before) * sizeof(entry);
+}
+
+feature_values feature_space_search::evaluate(int32_t regions) const {
+  feature_values v;
+  if (config_.features & FEATURE_PACKING) v.packing = packed_prefix(plan_, board_.data());
+  if (config_.features & FEATURE_CONNECTIVITY) v.connectivity = regions;
+  return v;
+}
+
+void feature_space_search::load(uint32_t p) {
+  if (loaded_ == p) return;
+  if (loaded_ != NO_POSITION) {
+    const uint16_t* old = store_.boxes(loaded_);
+    for (int32_t i = 0; i < f_.box_count(); ++i) board_[old[i]] = CELL_FLOOR;
+  }
+  const uint16_t* boxes = store_.boxes(p);
+  boxes_on_goals_ = 0;
+  for (int32_t i = 0; i < f_.box_count(); ++i) {
+    board_[boxes[i]] = CELL_BOX;
+    if (f_.goal_index[boxes[i]] >= 0) ++boxes_on_goals_;
+  }
+  loaded_ = p;
+}
+
+void feature_space_search::generate_moves(uint32_t p) {
+  load(p);
+  moves_.clear();
+  const uint16_t* boxes = store_.boxes(p);
+  const int32_t player = store_.header(p).player;
+  for (int32_t i = 0; i < f_.box_count(); ++i) {
+    const int32_t k = push_closure(board_.data(), sides_.data(), boxes[i], player, walk_cells_.data(),
+                                   walk_from_.data());
+    for (int32_t j = 1; j < k; ++j) {
+      const int32_t to = walk_cells_[static_cast<size_t>(j)];
+      if (!f_.live[static_cast<size_t>(to)]) continue;
+      moves_.push_back(move{i, to, walk_from_[static_cast<size_t>(j)]});
+    }
+  }
+}
+
+void feature_space_search::choose_advised() {
+  advised_.clear();
+  if (moves_.empty()) return;
+  const uint16_t* boxes = store_.boxes(loaded_);
+  if (config_.advisors & ADVISOR_PACKING) {
+    // The plan's next goal, filled by the box that needs the fewest pushes, one off the
+    // goals before one that leaves a goal.
+    const int32_t next = packed_prefix(plan_, board_.data());
+    if (next < static_cast<int32_t>(plan_.fill_order.size())) {
+      const int32_t goal = plan_.fill_order[static_cast<size_t>(next)];
+      int32_t best = -1;
+      for (size_t m = 0; m < moves_.size(); ++m) {
+        if (moves_[m].to != goal) continue;
+        const bool from_goal = f_.goal_index[boxes[moves_[m].box]] >= 0;
+        if (best < 0 || (!from_goal && f_.goal_index[boxes[moves_[static_cast<size_t>(best)].box]] >= 0)) {
+          best = static_cast<int32_t>(m);
+          if (!from_goal) break;
+        }
+      }
+      if (best >= 0) advised_.push_back(best);
+    }
+  }
+  if (config_.advisors & ADVISOR_CONNECTIVITY) {
+    // The move that leaves the fewest regions of floor, when fewer than now.
+    int32_t best = -1;
+    int32_t best_regions = loaded_regions_;
+    for (size_t m = 0; m < moves_.size(); ++m) {
+      const int32_t from = boxes[moves_[m].box];
+      const int32_t to = moves_[m].to;
+      if (from == to) continue;
+      board_[from] = CELL_FLOOR;
+      board_[to] = CELL_BOX;
+      int32_t zone;
+      const int32_t regions = floor_regions(f_, board_.data(), moves_[m].player, mark_, &zone);
+      board_[to] = CELL_FLOOR;
+      board_[from] = CELL_BOX;
+      if (regions < best_regions) {
+        best_regions = regions;
+        best = static_cast<int32_t>(m);
+      }
+    }
+    if (best >= 0 && std::find(advised_.begin(), advised_.end(), best) == advised_.end())
+      advised_.push_back(best);
+  }
+  counts_.advised += advised_.size();
+}
+
+int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t weight) {
+  ++counts_.children;
+  const position_header& ph = store_.header(parent);
+  const uint16_t* boxes = store_.boxes(parent);
+  const int32_t from = boxes[m.box];
+  const int32_t to = m.to;
+  int32_t result = STATUS_OK;
+  board_[from] = CELL_FLOOR;
+  board_[to] = CELL_BOX;
+  const int32_t on_goals = boxes_on_goals_ - (f_.goal_index[from] >= 0 ? 1 : 0) + (f_.goal_index[to] >= 0 ? 1 : 0);
+  if (freezes_off_goal(board_.data(), to)) {
+    ++counts_.frozen;
+  } else {
+    // The child's boxes, still in increasing order.
+    const int32_t n = f_.box_count();
+    int32_t j = 0;
+    for (int32_t i = 0; i < n; ++i)
+      if (i != m.box) child_boxes_[static_cast<size_t>(j++)] = boxes[i];
+    int32_t at = n - 1;
+    while (at > 0 && child_boxes_[static_cast<size_t>(at - 1)] > to) {
+      child_boxes_[static_cast<size_t>(at)] = child_boxes_[static_cast<size_t>(at - 1)];
+      --at;
+    }
+    child_boxes_[static_cast<size_t>(at)] = static_cast<uint16_t>(to);
+    const uint64_t hash = ph.box_hash ^ position_store::cell_key(from) ^ position_store::cell_key(to);
+    int32_t zone;
+    const int32_t regions = floor_regions(f_, board_.data(), m.player, mark_, &zone);
+    if (store_.find(child_boxes_.data(), hash, zone) != NO_POSITION) {
+      ++counts_.duplicates;
+    } else if (!matching_.matches(child_boxes_.data(), nullptr)) {
+      ++counts_.unmatched;
+    } else if (corral_.dead(board_.data(), to, m.player)) {
+      ++counts_.corrals;
+    } else {
+      const feature_values v = evaluate(regions);
+      position_header h{hash, parent, weight, 0, static_cast<uint16_t>(from), static_cast<uint16_t>(to),
+                        static_cast<uint16_t>(m.player), static_cast<uint16_t>(zone)};
+      h.cell = cell_for(v);
+      if (queued_bytes_ > queue_budget_) {
+        memory_full_ = true;
+        result = STATUS_NO_SOLUTION;
+      } else {
+        const uint32_t p = store_.add(h, child_boxes_.data());
+        if (p == NO_POSITION) {
+          memory_full_ = true;
+          result = STATUS_NO_SOLUTION;
+        } else {
+          ++counts_.positions;
+          counts_.best_packing = std::max(counts_.best_packing, v.packing);
+          if (on_goals == n) {
+            solved_ = p;
+            result = STATUS_SOLVED;
+          } else {
+            push_entry(h.cell, p, weight, 0);
+          }
+        }
+      }
+    }
+  }
+  board_[to] = CELL_FLOOR;
+  board_[from] = CELL_BOX;
+  return result;
+}
+
+int32_t feature_space_search::process(const entry& e) {
+  ++counts_.picks;
+  const uint32_t p = e.position;
+  generate_moves(p);
+  int32_t zone;
+  loaded_regions_ = floor_regions(f_, board_.data(), store_.header(p).player, mark_, &zone);
+  if (e.rest == 0) {
+    choose_advised();
+    for (const int32_t a : advised_) {
+      const int32_t r = make_child(p, moves_[static_cast<size_t>(a)], e.weight);
+      if (r != STATUS_OK) return r;
+    }
+    if (moves_.size() > advised_.size()) push_entry(store_.header(p).cell, p, e.weight + 1, 1);
+    return STATUS_OK;
+  }
+  for (const move& m : moves_) {
+    if (search_must_stop()) return STATUS_STOPPED;
+    const int32_t r = make_child(p, m, e.weight);
+    if (r != STATUS_OK) return r;
+  }
+  return STATUS_OK;
+}
+
+int32_t feature_space_search::run() {
+  const int32_t status = run_loop();
+  counts_.corral_searches = corral_.searches();
+  return status;
+}
+
+int32_t feature_space_search::run_loop() {
+  if (!store_.ready()) return STATUS_NO_SOLUTION;
+  bool solved = true;
+  for (const int32_t c : f_.start_boxes) solved = solved && f_.goal_index[static_cast<size_t>(c)] >= 0;
+  if (solved) return STATUS_SOLVED;
+  // The start position.
+  std::vector<uint16_t> start(f_.start_boxes.begin(), f_.start_boxes.end());
+  uint64_t hash = 0;
+  for (const int32_t c : f_.start_boxes) hash ^= position_store::cell_key(c);
+  for (const int32_t c : f_.start_boxes) board_[c] = CELL_BOX;
+  int32_t zone;
+  const int32_t regions = floor_regions(f_, board_.data(), f_.player, mark_, &zone);
+  const feature_values v = evaluate(regions);
+  for (const int32_t c : f_.start_boxes) board_[c] = CELL_FLOOR;
+  position_header h{hash, NO_POSITION, 0, 0, 0, 0, static_cast<uint16_t>(f_.player), static_cast<uint16_t>(zone)};
+  h.cell = cell_for(v);
+  const uint32_t root = store_.add(h, start.data());
+  ++counts_.positions;
+  counts_.best_packing = v.packing;
+  push_entry(h.cell, root, 0, 0);
+
+  const int64_t limit = config_.node_limit > 0 ? config_.node_limit : INT64_MAX;
+  for (;;) {
+    bool any = false;
+    ++counts_.cycles;
+    for (uint32_t c = 0; c < cell_lists_.size(); ++c) {
+      std::vector<entry>& list = cell_lists_[c];
+      if (list.empty()) continue;
+      any = true;
+      if (search_must_stop()) return STATUS_STOPPED;
+      std::pop_heap(list.begin(), list.end(), entry_after{config_.newest_first != 0});
+      const entry e = list.back();
+      list.pop_back();
+      // The cell's list may move as the children are filed.
+      const int32_t r = process(e);
+      if (r != STATUS_OK) return r;
+      if (static_cast<int64_t>(counts_.positions) >= limit) return STATUS_NO_SOLUTION;
+    }
+    counts_.corral_searches = corral_.searches();
+    if (on_cycle) on_cycle(*this);
+    if (!any) return STATUS_NO_SOLUTION;
+  }
+}
+
+std::vector<box_move> feature_space_search::solution() const {
+  std::vector<box_move> path;
+  for (uint32_t p = solved_; p != NO_POSITION; p = store_.header(p).parent) {
+    const position_header& h = store_.header(p);
+    if (h.parent == NO_POSITION) break;
+    path.push_back(box_move{h.from, h.to, h.player});
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+int32_t solve_level(const search_config& config, size_t memory_bytes, search_counts* counts) {
+  level_facts facts;
+  if (!read_level_facts(facts)) return STATUS_NO_SOLUTION;
+  packing_plan plan;
+  if (!make_packing_plan(facts, plan)) return STATUS_STOPPED;
+  feature_space_search search(facts, plan, config, memory_bytes);
+  const int32_t status = search.run();
+  if (counts != nullptr) *counts = search.counts();
+  if (status != STATUS_SOLVED) return status;
+  reset_writer();
+  for (const box_move& m : search.solution())
+    if (write_box_move(m.to, m.player, m.from) != 1) return STATUS_NO_SOLUTION;
+  return STATUS_SOLVED;
+}
+
+}  // namespace feature_search

@@ -1,0 +1,133 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "feature_search/corral_deadlock.h"
+#include "feature_search/deadlock_tests.h"
+#include "feature_search/features.h"
+#include "feature_search/level_facts.h"
+#include "feature_search/packing_plan.h"
+#include "feature_search/position_store.h"
+#include "feature_search/search_config.h"
+
+namespace feature_search {
+
+// One box move of a solution: the box on `from` goes to `to`, the player ending on `player`.
+struct box_move {
+  int32_t from;
+  int32_t to;
+  int32_t player;
+};
+
+struct search_counts {
+  uint64_t positions = 0;    // stored
+  uint64_t picks = 0;        // moves taken from the cells' lists
+  uint64_t children = 0;     // child positions made
+  uint64_t duplicates = 0;
+  uint64_t frozen = 0;       // children dead by a frozen box off a goal
+  uint64_t unmatched = 0;    // children dead by the goal matching
+  uint64_t corrals = 0;      // children dead by a corral
+  uint64_t corral_searches = 0;
+  uint64_t advised = 0;      // moves an advisor proposed
+  uint64_t cycles = 0;       // passes over the feature cells
+  uint32_t cells = 0;        // feature cells made
+  int32_t best_packing = 0;
+};
+
+// Feature-space search: positions joined by box moves in a transposition table, each filed
+// in the cell of feature space its feature values name. The search goes round the cells
+// that hold positions with moves not yet made, and in each takes the move of least weight:
+// the sum along its path of 0 for a move an advisor proposed and 1 for any other. Advised
+// moves so come first, yet every cell gets its turn in every pass, which is what lets the
+// search leave a trap that a single heuristic would not.
+//
+// A position's moves are taken in two goes: when it is first picked, the moves its advisors
+// propose (at its own weight); when picked again, all the others (one more).
+class feature_space_search {
+ public:
+  feature_space_search(const level_facts& facts, const packing_plan& plan, const search_config& config,
+                       size_t memory_bytes);
+
+  // STATUS_SOLVED, STATUS_NO_SOLUTION (every move made, or the memory full) or
+  // STATUS_STOPPED (the stop flag or the clock).
+  int32_t run();
+
+  // The box moves from the start to the solved position, after STATUS_SOLVED.
+  std::vector<box_move> solution() const;
+  const search_counts& counts() const { return counts_; }
+  bool memory_full() const { return memory_full_; }
+
+  // Called once per pass over the cells, for traces.
+  std::function<void(const feature_space_search&)> on_cycle;
+  const position_store& store() const { return store_; }
+  feature_values features_of_cell(uint32_t cell) const { return cell_values_[cell]; }
+
+ private:
+  struct move {
+    int32_t box;     // index into the position's box list
+    int32_t to;
+    int32_t player;  // the player's cell after the move
+  };
+  struct entry {
+    int32_t weight;
+    uint32_t order;
+    uint32_t position;
+    uint32_t rest;  // 0: the advised moves, 1: all the others
+  };
+  struct entry_after {
+    bool newest_first;
+    bool operator()(const entry& a, const entry& b) const {
+      if (a.weight != b.weight) return a.weight > b.weight;
+      return newest_first ? a.order < b.order : a.order > b.order;
+    }
+  };
+
+  void load(uint32_t p);
+  void generate_moves(uint32_t p);
+  void choose_advised();
+  int32_t make_child(uint32_t parent, const move& m, int32_t weight);
+  void push_entry(uint32_t cell, uint32_t position, int32_t weight, uint32_t rest);
+  uint32_t cell_for(const feature_values& v);
+  feature_values evaluate(int32_t regions) const;
+  int32_t process(const entry& e);
+  int32_t run_loop();
+
+  const level_facts& f_;
+  const packing_plan& plan_;
+  search_config config_;
+  position_store store_;
+  goal_matching matching_;
+  corral_deadlock corral_;
+  search_counts counts_;
+  bool memory_full_ = false;
+  uint32_t solved_ = NO_POSITION;
+  uint32_t order_ = 0;
+  int32_t boxes_on_goals_ = 0;  // on the loaded position's board
+
+  std::vector<int32_t> board_;  // the loaded position: CELL_WALL, CELL_BOX, CELL_FLOOR
+  uint32_t loaded_ = NO_POSITION;
+  std::vector<int32_t> mark_;
+  std::vector<int32_t> sides_;
+  std::vector<int32_t> walk_cells_;
+  std::vector<int32_t> walk_from_;
+  std::vector<move> moves_;
+  std::vector<int32_t> advised_;  // indices into moves_
+  std::vector<uint16_t> child_boxes_;
+  int32_t loaded_regions_ = 0;
+
+  std::vector<std::vector<entry>> cell_lists_;
+  std::vector<feature_values> cell_values_;
+  std::unordered_map<uint64_t, uint32_t> cell_index_;  // feature key -> cell
+  size_t queued_bytes_ = 0;
+  size_t queue_budget_ = 0;
+};
+
+// The whole search on the level as read (the board model's globals): facts, plan and
+// search; on success the moves are written into solution_text by the box path writer.
+// Returns the search's status (STATUS_NO_SOLUTION also for a level it cannot take).
+int32_t solve_level(const search_config& config, size_t memory_bytes, search_counts* counts = nullptr);
+
+}  // namespace feature_search

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "feature_search/level_facts.h"
+
+namespace feature_search {
+
+// The order in which to fill the goals. It comes from taking the boxes off the goals one at
+// a time, backwards from the solved position: each time the box that pulls out most
+// freely goes, the others staying on their goals as walls. The goals that empty first are
+// the ones to fill last. Goals whose box cannot be pulled off at some point (a closed
+// group) go last in the taking off, nearest the floor first.
+struct packing_plan {
+  std::vector<int32_t> fill_order;  // goal cells, the first to fill first
+  std::vector<int32_t> rank;        // per cell: place in fill_order, or -1 off the goals
+};
+
+// Returns false when stopped by the stop flag or the clock (the plan is then partial).
+bool make_packing_plan(const level_facts& facts, packing_plan& plan);
+
+}  // namespace feature_search

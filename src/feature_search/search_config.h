@@ -1,0 +1,42 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace feature_search {
+
+// Features a configuration may project positions onto; a cell is the tuple of the chosen
+// ones.
+enum : uint32_t {
+  FEATURE_PACKING = 1,       // goals filled in the packing plan's order
+  FEATURE_CONNECTIVITY = 2,  // regions the boxes cut the player's floor into
+  FEATURE_ROOMS = 4,         // passages between rooms that boxes block
+  FEATURE_OUT_OF_PLAN = 8,   // boxes where the plan will soon close the way
+};
+
+// Advisors: each proposes at most one move of a position, which then weighs 0.
+enum : uint32_t {
+  ADVISOR_PACKING = 1,       // a box onto the plan's next goal
+  ADVISOR_CONNECTIVITY = 2,  // a move that joins regions of the player's floor
+  ADVISOR_ROOMS = 4,         // a move that opens a blocked passage between rooms
+  ADVISOR_OUT_OF_PLAN = 8,   // a box out of an area the plan will soon close
+};
+
+// The values that decide how one feature-space search runs. A field left out of a table
+// entry keeps the default.
+struct search_config {
+  int32_t id = 0;
+  uint32_t features = FEATURE_PACKING | FEATURE_CONNECTIVITY;
+  uint32_t advisors = ADVISOR_PACKING | ADVISOR_CONNECTIVITY;
+  // Among moves of equal weight in a cell: 1 the newest first (the latest advised line of
+  // play goes on), 0 the oldest first.
+  int32_t newest_first = 1;
+  // Stored positions at most; 0: as many as the memory allows.
+  int64_t node_limit = 0;
+};
+
+constexpr int32_t SEARCH_CONFIG_COUNT = 1;
+
+// Entry k of the table (k modulo the count).
+search_config configuration(int32_t k);
+
+}  // namespace feature_search
