@@ -3,6 +3,9 @@
 // comparing builds at fixed work.
 //   feature_search_alone -in LEVEL -out SOLUTION [-time S] [-level N] [-config K]
 //                        [-nodes N] [-memory MB] [-v]
+//                        [-features MASK] [-advisors MASK] [-newest 0|1] [-lookahead K]
+// (the last four change the chosen configuration, to measure a variant before it has a
+// place in the table).
 // The solution file gets the moves (replayed first) or nothing. With -v, standard error gets
 // the search's counts; with -nodes, standard output gets them too, with a checksum, so two
 // builds that keep the behaviour print the same bytes.
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
   const char* in = nullptr;
   const char* out = nullptr;
   long seconds = 600, level = 0, config = 0, nodes = 0, memory_mb = 1900;
+  long features = -1, advisors = -1, newest = -1, lookahead = -1;
   bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -70,6 +74,10 @@ int main(int argc, char** argv) {
     else if (a == "-config") config = std::atol(argv[++i]);
     else if (a == "-nodes") nodes = std::atol(argv[++i]);
     else if (a == "-memory") memory_mb = std::atol(argv[++i]);
+    else if (a == "-features") features = std::strtol(argv[++i], nullptr, 0);
+    else if (a == "-advisors") advisors = std::strtol(argv[++i], nullptr, 0);
+    else if (a == "-newest") newest = std::atol(argv[++i]);
+    else if (a == "-lookahead") lookahead = std::atol(argv[++i]);
     else ++i;  // options of the whole solver that do not apply here (-cores, -status)
   }
   if (in == nullptr || !load_level(in, level)) {
@@ -88,6 +96,10 @@ int main(int argc, char** argv) {
     wall_dead_ends();
     feature_search::search_config c = feature_search::configuration(static_cast<int32_t>(config));
     c.node_limit = nodes;
+    if (features >= 0) c.features = static_cast<uint32_t>(features);
+    if (advisors >= 0) c.advisors = static_cast<uint32_t>(advisors);
+    if (newest >= 0) c.newest_first = static_cast<int32_t>(newest);
+    if (lookahead >= 0) c.plan_lookahead = static_cast<int32_t>(lookahead);
     status = feature_search::solve_level(c, static_cast<size_t>(memory_mb) << 20, &counts);
     if (status == STATUS_SOLVED && replay_check() != 1) status = STATUS_REPLAY_FAILED;
   } else if (read == STATUS_UNSOLVABLE) {

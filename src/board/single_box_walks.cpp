@@ -57,10 +57,11 @@ inline int32_t player_region(const int32_t* board, int32_t start, int32_t box, i
 // One breadth-first walk over (box cell, player region) states. A state is named by one side
 // bit of its cell: two regions touching the same side are the same region.
 // Generators record the player's zone per entry; closures record the player's cell.
-template <bool Pull, bool Generator>
+// Globals: the generators also leave their count and sides in the shared target list.
+template <bool Pull, bool Generator, bool Globals = Generator>
 int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
              int32_t* where, int32_t* entry_sides) {
-  if (Generator && !Pull) push_sides_used = 0;
+  if (Globals && !Pull) push_sides_used = 0;
   // One cut map of the board with the box lifted tells, for every cell the box reaches,
   // which of its sides the player reaches and his zone, instead of one fill per entry.
   const bool mapped = player != box && board[player] == CELL_FLOOR;
@@ -87,7 +88,7 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
   where[0] = Generator ? z0 : player;
   entry_sides[0] = s0;
   int32_t count = 1;
-  if (Generator) pull_target_count = 1;
+  if (Globals) pull_target_count = 1;
   if (s0 == 0) return 1;
 
   board[box] = CELL_FLOOR;
@@ -125,11 +126,11 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
       where[count] = Generator ? z : (Pull ? start : c);
       entry_sides[count] = reached;
       ++count;
-      if (Generator && !Pull) push_sides_used |= e;
+      if (Globals && !Pull) push_sides_used |= e;
     }
   }
   board[box] = CELL_BOX;
-  if (Generator) pull_target_count = count;
+  if (Globals) pull_target_count = count;
   return count;
 }
 
@@ -153,6 +154,11 @@ int32_t push_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player
 int32_t pull_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
                      int32_t* cells, int32_t* from) {
   return walk<true, false>(board, sides, box, player, cells, from, closure_sides);
+}
+
+int32_t push_zones(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
+                   int32_t* zones, int32_t* entry_sides) {
+  return walk<false, true, false>(board, sides, box, player, cells, zones, entry_sides);
 }
 
 int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player) {

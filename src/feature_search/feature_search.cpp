@@ -7,6 +7,7 @@
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "board/board_model.h"
+#include "board/region_fills.h"
 #include "board/single_box_walks.h"
 
 namespace feature_search {
@@ -31,9 +32,12 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
       mark_(static_cast<size_t>(facts.cells), 0),
       sides_(static_cast<size_t>(facts.cells), 0),
       walk_cells_(WALK_ENTRIES),
-      walk_from_(WALK_ENTRIES),
+      walk_zones_(WALK_ENTRIES),
+      walk_sides_(WALK_ENTRIES),
       child_boxes_(static_cast<size_t>(facts.box_count())) {
   queue_budget_ = static_cast<size_t>(store_.capacity()) * LIST_BYTES_PER_POSITION;
+  if (config_.features & (FEATURE_ROOMS | FEATURE_OUT_OF_PLAN) || config_.advisors & (ADVISOR_ROOMS | ADVISOR_OUT_OF_PLAN))
+    build_feature_maps(facts, plan, config_.plan_lookahead, maps_);
 }
 
 uint32_t feature_space_search::cell_for(const feature_values& v) {
@@ -54,10 +58,14 @@ void feature_space_search::push_entry(uint32_t cell, uint32_t position, int32_t 
   queued_bytes_ += (list.capacity() - before) * sizeof(entry);
 }
 
-feature_values feature_space_search::evaluate(int32_t regions) const {
+feature_values feature_space_search::evaluate(int32_t regions, const uint16_t* boxes) {
   feature_values v;
+  const int32_t n = f_.box_count();
   if (config_.features & FEATURE_PACKING) v.packing = packed_prefix(plan_, board_.data());
   if (config_.features & FEATURE_CONNECTIVITY) v.connectivity = regions;
+  if (config_.features & FEATURE_ROOMS) v.rooms = blocked_passages(maps_, boxes, n, stamp_, stamp_generation_);
+  if (config_.features & FEATURE_OUT_OF_PLAN)
+    v.out_of_plan = boxes_out_of_plan(maps_, f_, packed_prefix(plan_, board_.data()), boxes, n);
   return v;
 }
 
@@ -81,13 +89,33 @@ void feature_space_search::generate_moves(uint32_t p) {
   moves_.clear();
   const uint16_t* boxes = store_.boxes(p);
   const int32_t player = store_.header(p).player;
+  // Regions of floor now; a move's count follows from the cut map its walk leaves (the
+  // board with the box lifted): the lifted box joins the regions around it into one, which
+  // the box's new cell then cuts into pieces.
+  loaded_regions_ = label_regions(f_, board_.data(), mark_);
+  const int32_t own = mark_[static_cast<size_t>(player)];
   for (int32_t i = 0; i < f_.box_count(); ++i) {
-    const int32_t k = push_closure(board_.data(), sides_.data(), boxes[i], player, walk_cells_.data(),
-                                   walk_from_.data());
+    const int32_t b = boxes[i];
+    // A box the player cannot push even once is passed over before its walk builds a map.
+    bool pushable = false;
+    for (int32_t d = 0; d < 4 && !pushable; ++d)
+      pushable = mark_[static_cast<size_t>(b - dir_offset[d])] == own && board_[b + dir_offset[d]] == CELL_FLOOR;
+    if (!pushable) continue;
+    const int32_t k = push_zones(board_.data(), sides_.data(), b, player, walk_cells_.data(),
+                                 walk_zones_.data(), walk_sides_.data());
+    if (k <= 1) continue;
+    int32_t around[4];
+    int32_t distinct = 0;
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t l = mark_[static_cast<size_t>(b + dir_offset[d])];
+      if (l == 0 || std::find(around, around + distinct, l) != around + distinct) continue;
+      around[distinct++] = l;
+    }
+    const int32_t lifted = loaded_regions_ - distinct + 1;
     for (int32_t j = 1; j < k; ++j) {
       const int32_t to = walk_cells_[static_cast<size_t>(j)];
       if (!f_.live[static_cast<size_t>(to)]) continue;
-      moves_.push_back(move{i, to, walk_from_[static_cast<size_t>(j)]});
+      moves_.push_back(move{i, to, walk_zones_[static_cast<size_t>(j)], lifted - 1 + cut_map_pieces(to)});
     }
   }
 }
@@ -118,23 +146,40 @@ void feature_space_search::choose_advised() {
     // The move that leaves the fewest regions of floor, when fewer than now.
     int32_t best = -1;
     int32_t best_regions = loaded_regions_;
-    for (size_t m = 0; m < moves_.size(); ++m) {
-      const int32_t from = boxes[moves_[m].box];
-      const int32_t to = moves_[m].to;
-      if (from == to) continue;
-      board_[from] = CELL_FLOOR;
-      board_[to] = CELL_BOX;
-      int32_t zone;
-      const int32_t regions = floor_regions(f_, board_.data(), moves_[m].player, mark_, &zone);
-      board_[to] = CELL_FLOOR;
-      board_[from] = CELL_BOX;
-      if (regions < best_regions) {
-        best_regions = regions;
+    for (size_t m = 0; m < moves_.size(); ++m)
+      if (moves_[m].regions < best_regions) {
+        best_regions = moves_[m].regions;
         best = static_cast<int32_t>(m);
       }
-    }
     if (best >= 0 && std::find(advised_.begin(), advised_.end(), best) == advised_.end())
       advised_.push_back(best);
+  }
+  auto advise = [&](int32_t m) {
+    if (m >= 0 && std::find(advised_.begin(), advised_.end(), m) == advised_.end()) advised_.push_back(m);
+  };
+  if ((config_.advisors & ADVISOR_ROOMS) && maps_.passages > 0) {
+    // A box out of a passage it blocks alone, onto floor of a room.
+    for (size_t m = 0; m < moves_.size(); ++m) {
+      const int32_t from = boxes[moves_[m].box];
+      const int32_t p = maps_.passage[static_cast<size_t>(from)];
+      if (p < 0 || maps_.passage[static_cast<size_t>(moves_[m].to)] >= 0) continue;
+      bool alone = true;
+      for (int32_t i = 0; i < f_.box_count() && alone; ++i)
+        alone = boxes[i] == from || maps_.passage[boxes[i]] != p;
+      if (alone) {
+        advise(static_cast<int32_t>(m));
+        break;
+      }
+    }
+  }
+  if ((config_.advisors & ADVISOR_OUT_OF_PLAN) && !maps_.out_of_plan.empty()) {
+    // A box the plan is about to shut in, out to where it can still reach a goal left.
+    const uint8_t* row = maps_.out_of_plan_row(packed_prefix(plan_, board_.data()), f_.cells);
+    for (size_t m = 0; m < moves_.size(); ++m)
+      if (row[boxes[moves_[m].box]] && !row[moves_[m].to]) {
+        advise(static_cast<int32_t>(m));
+        break;
+      }
   }
   counts_.advised += advised_.size();
 }
@@ -164,18 +209,18 @@ int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t
     }
     child_boxes_[static_cast<size_t>(at)] = static_cast<uint16_t>(to);
     const uint64_t hash = ph.box_hash ^ position_store::cell_key(from) ^ position_store::cell_key(to);
-    int32_t zone;
-    const int32_t regions = floor_regions(f_, board_.data(), m.player, mark_, &zone);
+    const int32_t zone = m.zone;
+    const int32_t regions = m.regions;
     if (store_.find(child_boxes_.data(), hash, zone) != NO_POSITION) {
       ++counts_.duplicates;
     } else if (!matching_.matches(child_boxes_.data(), nullptr)) {
       ++counts_.unmatched;
-    } else if (corral_.dead(board_.data(), to, m.player)) {
+    } else if (corral_.dead(board_.data(), to, zone)) {
       ++counts_.corrals;
     } else {
-      const feature_values v = evaluate(regions);
+      const feature_values v = evaluate(regions, child_boxes_.data());
       position_header h{hash, parent, weight, 0, static_cast<uint16_t>(from), static_cast<uint16_t>(to),
-                        static_cast<uint16_t>(m.player), static_cast<uint16_t>(zone)};
+                        static_cast<uint16_t>(zone), static_cast<uint16_t>(zone)};
       h.cell = cell_for(v);
       if (queued_bytes_ > queue_budget_) {
         memory_full_ = true;
@@ -207,8 +252,6 @@ int32_t feature_space_search::process(const entry& e) {
   ++counts_.picks;
   const uint32_t p = e.position;
   generate_moves(p);
-  int32_t zone;
-  loaded_regions_ = floor_regions(f_, board_.data(), store_.header(p).player, mark_, &zone);
   if (e.rest == 0) {
     choose_advised();
     for (const int32_t a : advised_) {
@@ -244,7 +287,7 @@ int32_t feature_space_search::run_loop() {
   for (const int32_t c : f_.start_boxes) board_[c] = CELL_BOX;
   int32_t zone;
   const int32_t regions = floor_regions(f_, board_.data(), f_.player, mark_, &zone);
-  const feature_values v = evaluate(regions);
+  const feature_values v = evaluate(regions, start.data());
   for (const int32_t c : f_.start_boxes) board_[c] = CELL_FLOOR;
   position_header h{hash, NO_POSITION, 0, 0, 0, 0, static_cast<uint16_t>(f_.player), static_cast<uint16_t>(zone)};
   h.cell = cell_for(v);

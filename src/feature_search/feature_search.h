@@ -67,9 +67,10 @@ class feature_space_search {
 
  private:
   struct move {
-    int32_t box;     // index into the position's box list
+    int32_t box;      // index into the position's box list
     int32_t to;
-    int32_t player;  // the player's cell after the move
+    int32_t zone;     // the player's zone after the move
+    int32_t regions;  // regions of floor after the move
   };
   struct entry {
     int32_t weight;
@@ -91,12 +92,15 @@ class feature_space_search {
   int32_t make_child(uint32_t parent, const move& m, int32_t weight);
   void push_entry(uint32_t cell, uint32_t position, int32_t weight, uint32_t rest);
   uint32_t cell_for(const feature_values& v);
-  feature_values evaluate(int32_t regions) const;
+  feature_values evaluate(int32_t regions, const uint16_t* boxes);
   int32_t process(const entry& e);
   int32_t run_loop();
 
   const level_facts& f_;
   const packing_plan& plan_;
+  feature_maps maps_;
+  std::vector<uint32_t> stamp_;
+  uint32_t stamp_generation_ = 0;
   search_config config_;
   position_store store_;
   goal_matching matching_;
@@ -112,7 +116,8 @@ class feature_space_search {
   std::vector<int32_t> mark_;
   std::vector<int32_t> sides_;
   std::vector<int32_t> walk_cells_;
-  std::vector<int32_t> walk_from_;
+  std::vector<int32_t> walk_zones_;
+  std::vector<int32_t> walk_sides_;
   std::vector<move> moves_;
   std::vector<int32_t> advised_;  // indices into moves_
   std::vector<uint16_t> child_boxes_;

@@ -27,4 +27,99 @@ int32_t floor_regions(const level_facts& f, const int32_t* b, int32_t player,
   return regions;
 }
 
+
+int32_t label_regions(const level_facts& f, const int32_t* b, std::vector<int32_t>& labels) {
+  std::fill(labels.begin(), labels.begin() + f.cells, 0);
+  int32_t regions = 0;
+  for (int32_t c = 0; c < f.cells; ++c) {
+    if (b[c] != CELL_FLOOR || labels[static_cast<size_t>(c)] != 0) continue;
+    label_fill(b, labels.data(), c, ++regions);
+  }
+  return regions;
+}
+
+void build_feature_maps(const level_facts& f, const packing_plan& plan, int32_t lookahead,
+                        feature_maps& maps) {
+  maps.passage.assign(static_cast<size_t>(f.cells), -1);
+  maps.passages = 0;
+  auto open = [&](int32_t c) { return c >= 0 && c < f.cells && f.floor[static_cast<size_t>(c)] == CELL_FLOOR; };
+  auto corridor = [&](int32_t c) {
+    if (!open(c)) return false;
+    const bool vertical = open(c + dir_offset[0]) && open(c + dir_offset[2]) && !open(c + dir_offset[1]) &&
+                          !open(c + dir_offset[3]);
+    const bool horizontal = open(c + dir_offset[1]) && open(c + dir_offset[3]) && !open(c + dir_offset[0]) &&
+                            !open(c + dir_offset[2]);
+    return vertical || horizontal;
+  };
+  std::vector<int32_t> queue;
+  for (int32_t c = 0; c < f.cells; ++c) {
+    if (maps.passage[static_cast<size_t>(c)] >= 0 || !corridor(c)) continue;
+    const int32_t id = maps.passages++;
+    queue.assign(1, c);
+    maps.passage[static_cast<size_t>(c)] = id;
+    for (size_t head = 0; head < queue.size(); ++head)
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t n = queue[head] + dir_offset[d];
+        if (maps.passage[static_cast<size_t>(n)] >= 0 || !corridor(n)) continue;
+        maps.passage[static_cast<size_t>(n)] = id;
+        queue.push_back(n);
+      }
+  }
+
+  const int32_t n = static_cast<int32_t>(plan.fill_order.size());
+  maps.lookahead = lookahead;
+  maps.out_of_plan.assign(static_cast<size_t>(n + 1) * static_cast<size_t>(f.cells), 0);
+  std::vector<uint8_t> wall(static_cast<size_t>(f.cells));
+  std::vector<uint8_t> reach(static_cast<size_t>(f.cells));
+  for (int32_t k = 0; k <= n; ++k) {
+    const int32_t filled = std::min(n, k + lookahead);
+    if (filled >= n) continue;  // every goal left is among the next ones: nothing is lost
+    for (int32_t c = 0; c < f.cells; ++c) wall[static_cast<size_t>(c)] = f.floor[static_cast<size_t>(c)] != CELL_FLOOR;
+    for (int32_t i = 0; i < filled; ++i) wall[static_cast<size_t>(plan.fill_order[static_cast<size_t>(i)])] = 1;
+    // Pulls backwards from every goal left at once.
+    std::fill(reach.begin(), reach.end(), 0);
+    queue.clear();
+    for (int32_t i = filled; i < n; ++i) {
+      const int32_t g = plan.fill_order[static_cast<size_t>(i)];
+      reach[static_cast<size_t>(g)] = 1;
+      queue.push_back(g);
+    }
+    for (size_t head = 0; head < queue.size(); ++head)
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t to = queue[head] + dir_offset[d];
+        const int32_t back = to + dir_offset[d];
+        if (wall[static_cast<size_t>(to)] || wall[static_cast<size_t>(back)] || reach[static_cast<size_t>(to)]) continue;
+        reach[static_cast<size_t>(to)] = 1;
+        queue.push_back(to);
+      }
+    uint8_t* row = maps.out_of_plan.data() + static_cast<size_t>(k) * static_cast<size_t>(f.cells);
+    for (int32_t c = 0; c < f.cells; ++c)
+      row[c] = !wall[static_cast<size_t>(c)] && !reach[static_cast<size_t>(c)] ? 1 : 0;
+  }
+}
+
+int32_t blocked_passages(const feature_maps& maps, const uint16_t* boxes, int32_t n,
+                         std::vector<uint32_t>& stamp, uint32_t& generation) {
+  if (maps.passages == 0) return 0;
+  if (stamp.size() < static_cast<size_t>(maps.passages)) stamp.assign(static_cast<size_t>(maps.passages), 0);
+  ++generation;
+  int32_t blocked = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t p = maps.passage[boxes[i]];
+    if (p < 0 || stamp[static_cast<size_t>(p)] == generation) continue;
+    stamp[static_cast<size_t>(p)] = generation;
+    ++blocked;
+  }
+  return blocked;
+}
+
+int32_t boxes_out_of_plan(const feature_maps& maps, const level_facts& f, int32_t k,
+                          const uint16_t* boxes, int32_t n) {
+  if (maps.out_of_plan.empty()) return 0;
+  const uint8_t* row = maps.out_of_plan_row(k, f.cells);
+  int32_t out = 0;
+  for (int32_t i = 0; i < n; ++i) out += row[boxes[i]];
+  return out;
+}
+
 }  // namespace feature_search
