@@ -15,7 +15,8 @@ Kinds:
   spiral     a two-cell-wide spiral corridor, goals at its centre, boxes dragged outwards
   corridor   a long serpentine corridor whose boxes travel 1,000 pushes and more
   box64      64 movable boxes: the most a level may hold
-  box65      65 movable boxes: one too many, the solver must reject the level
+  box65      65 movable boxes: more than the pair of threads takes, so the feature-space
+             search alone searches it
   ongoal     many boxes, most of them left on their goals
   solved     every box already on its goal (the solution has no moves)
 
@@ -40,7 +41,7 @@ DIRECTIONS = "urdl"
 
 # What the solver should do with a level: solve it (given time) or reject it outright.
 SOLVABLE = "solvable"
-REJECTED = "rejected"
+MANY_BOXES = "many boxes"
 
 
 @dataclass
@@ -49,7 +50,7 @@ class StressLevel:
     seed: int
     rows: list[str]
     solution: str   # forward move letters that solve the level
-    expect: str     # SOLVABLE or REJECTED
+    expect: str     # SOLVABLE, or MANY_BOXES beyond the pair's limit (solvable too)
 
     @property
     def title(self) -> str:
@@ -707,7 +708,7 @@ def generate(kind: str, seed: int) -> StressLevel:
     pulls = MAKERS[kind](rng)
     rows = pulls.rows()
     too_many = len(pulls.boxes) > MAX_MOVABLE and movable_boxes(rows)[0] > MAX_MOVABLE
-    return StressLevel(kind, seed, rows, pulls.solution(), REJECTED if too_many else SOLVABLE)
+    return StressLevel(kind, seed, rows, pulls.solution(), MANY_BOXES if too_many else SOLVABLE)
 
 
 def level_plan(kinds: list[str], seeds: list[int]) -> list[tuple[str, int]]:

@@ -16,7 +16,7 @@ the end a summary of them all.
 A level fails when the solver crashed (a signal, an exit code other than 0, or a sanitizer
 report in its output), hung (killed --grace seconds past the limit), wrote garbage or no
 solution file, wrote a solution that does not replay, ran later than --late past the
-limit, or solved a level that has more movable boxes than the solver may take.
+limit.
 
 Exit code: 0 when no level failed, 1 when one did, 2 for usage errors.
 """
@@ -181,8 +181,6 @@ def judge(level: st.StressLevel, run: SolverExit, log: str, solution: bytes | No
         out.failure = out.status
     elif out.late > late_limit:
         out.failure = f"{out.late:.2f} s past the limit"
-    elif out.status == SOLVED and level.expect == st.REJECTED:
-        out.failure = f"solved, with more than {st.MAX_MOVABLE} movable boxes"
     return out
 
 
@@ -327,7 +325,7 @@ def build_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(
         prog="stress_run.py",
         description="Run pushsolve on generated large and adversarial levels (solvable by "
-                    "construction, or over the box limit) and report lateness, peak memory, "
+                    "construction) and report lateness, peak memory, "
                     "verdicts and replays.",
         epilog="Kinds: " + ", ".join(st.KINDS) + ". Exit code 0 when no level failed, 1 "
                "when one did, 2 for usage errors.")

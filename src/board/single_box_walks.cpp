@@ -60,7 +60,7 @@ inline int32_t player_region(const int32_t* board, int32_t start, int32_t box, i
 // Globals: the generators also leave their count and sides in the shared target list.
 template <bool Pull, bool Generator, bool Globals = Generator>
 int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
-             int32_t* where, int32_t* entry_sides) {
+             int32_t* where, int32_t* entry_sides, int32_t* depths = nullptr) {
   if (Globals && !Pull) push_sides_used = 0;
   // One cut map of the board with the box lifted tells, for every cell the box reaches,
   // which of its sides the player reaches and his zone, instead of one fill per entry.
@@ -87,6 +87,7 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
   cells[0] = box;
   where[0] = Generator ? z0 : player;
   entry_sides[0] = s0;
+  if (depths != nullptr) depths[0] = 0;
   int32_t count = 1;
   if (Globals) pull_target_count = 1;
   if (s0 == 0) return 1;
@@ -125,6 +126,7 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
       cells[count] = d;
       where[count] = Generator ? z : (Pull ? start : c);
       entry_sides[count] = reached;
+      if (depths != nullptr) depths[count] = depths[i] + 1;
       ++count;
       if (Globals && !Pull) push_sides_used |= e;
     }
@@ -157,8 +159,8 @@ int32_t pull_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player
 }
 
 int32_t push_zones(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
-                   int32_t* zones, int32_t* entry_sides) {
-  return walk<false, true, false>(board, sides, box, player, cells, zones, entry_sides);
+                   int32_t* zones, int32_t* entry_sides, int32_t* pushes) {
+  return walk<false, true, false>(board, sides, box, player, cells, zones, entry_sides, pushes);
 }
 
 int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player) {

@@ -23,8 +23,9 @@ int32_t push_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player
 int32_t pull_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player,
                      int32_t* cells, int32_t* from);
 // generate_pushes into the caller's arrays alone (zones[k] the player's zone after entry k,
-// entry_sides[k] its side bits), so that any thread may call it. Like the closures, it leaves
-// the cut map of the board with the box lifted when the player's cell is free.
+// entry_sides[k] its side bits, pushes[k] the fewest pushes to it), so that any thread may
+// call it. Like the closures, it leaves the cut map of the board with the box lifted when the
+// player's cell is free.
 int32_t push_zones(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
-                   int32_t* zones, int32_t* entry_sides);
+                   int32_t* zones, int32_t* entry_sides, int32_t* pushes);
 int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player);

@@ -34,6 +34,7 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
       walk_cells_(WALK_ENTRIES),
       walk_zones_(WALK_ENTRIES),
       walk_sides_(WALK_ENTRIES),
+      walk_pushes_(WALK_ENTRIES),
       child_boxes_(static_cast<size_t>(facts.box_count())) {
   queue_budget_ = static_cast<size_t>(store_.capacity()) * LIST_BYTES_PER_POSITION;
   if (config_.features & (FEATURE_ROOMS | FEATURE_OUT_OF_PLAN) || config_.advisors & (ADVISOR_ROOMS | ADVISOR_OUT_OF_PLAN))
@@ -61,7 +62,13 @@ void feature_space_search::push_entry(uint32_t cell, uint32_t position, int32_t 
 feature_values feature_space_search::evaluate(int32_t regions, const uint16_t* boxes) {
   feature_values v;
   const int32_t n = f_.box_count();
-  if (config_.features & FEATURE_PACKING) v.packing = packed_prefix(plan_, board_.data());
+  if (config_.features & FEATURE_PACKING) {
+    if (config_.packing_in_order) {
+      v.packing = packed_prefix(plan_, board_.data());
+    } else {
+      for (int32_t i = 0; i < n; ++i) v.packing += f_.goal_index[boxes[i]] >= 0 ? 1 : 0;
+    }
+  }
   if (config_.features & FEATURE_CONNECTIVITY) v.connectivity = regions;
   if (config_.features & FEATURE_ROOMS) v.rooms = blocked_passages(maps_, boxes, n, stamp_, stamp_generation_);
   if (config_.features & FEATURE_OUT_OF_PLAN)
@@ -102,7 +109,7 @@ void feature_space_search::generate_moves(uint32_t p) {
       pushable = mark_[static_cast<size_t>(b - dir_offset[d])] == own && board_[b + dir_offset[d]] == CELL_FLOOR;
     if (!pushable) continue;
     const int32_t k = push_zones(board_.data(), sides_.data(), b, player, walk_cells_.data(),
-                                 walk_zones_.data(), walk_sides_.data());
+                                 walk_zones_.data(), walk_sides_.data(), walk_pushes_.data());
     if (k <= 1) continue;
     int32_t around[4];
     int32_t distinct = 0;
@@ -115,7 +122,8 @@ void feature_space_search::generate_moves(uint32_t p) {
     for (int32_t j = 1; j < k; ++j) {
       const int32_t to = walk_cells_[static_cast<size_t>(j)];
       if (!f_.live[static_cast<size_t>(to)]) continue;
-      moves_.push_back(move{i, to, walk_zones_[static_cast<size_t>(j)], lifted - 1 + cut_map_pieces(to)});
+      moves_.push_back(move{i, to, walk_zones_[static_cast<size_t>(j)], lifted - 1 + cut_map_pieces(to),
+                            walk_pushes_[static_cast<size_t>(j)]});
     }
   }
 }
@@ -125,22 +133,26 @@ void feature_space_search::choose_advised() {
   if (moves_.empty()) return;
   const uint16_t* boxes = store_.boxes(loaded_);
   if (config_.advisors & ADVISOR_PACKING) {
-    // The plan's next goal, filled by the box that needs the fewest pushes, one off the
-    // goals before one that leaves a goal.
-    const int32_t next = packed_prefix(plan_, board_.data());
-    if (next < static_cast<int32_t>(plan_.fill_order.size())) {
-      const int32_t goal = plan_.fill_order[static_cast<size_t>(next)];
-      int32_t best = -1;
-      for (size_t m = 0; m < moves_.size(); ++m) {
-        if (moves_[m].to != goal) continue;
-        const bool from_goal = f_.goal_index[boxes[moves_[m].box]] >= 0;
-        if (best < 0 || (!from_goal && f_.goal_index[boxes[moves_[static_cast<size_t>(best)].box]] >= 0)) {
-          best = static_cast<int32_t>(m);
-          if (!from_goal) break;
-        }
-      }
-      if (best >= 0) advised_.push_back(best);
+    // A box onto the empty goal that comes first in the plan's order (the plan's next one
+    // when it can be reached): one off the goals before one that leaves a goal, then the
+    // one of fewest pushes.
+    int32_t best = -1;
+    int32_t best_rank = INT32_MAX;
+    bool best_from_goal = true;
+    int32_t best_pushes = INT32_MAX;
+    for (size_t m = 0; m < moves_.size(); ++m) {
+      const int32_t rank = plan_.rank[static_cast<size_t>(moves_[m].to)];
+      if (rank < 0 || rank > best_rank) continue;
+      const bool from_goal = f_.goal_index[boxes[moves_[m].box]] >= 0;
+      if (rank == best_rank &&
+          (from_goal > best_from_goal || (from_goal == best_from_goal && moves_[m].pushes >= best_pushes)))
+        continue;
+      best = static_cast<int32_t>(m);
+      best_rank = rank;
+      best_from_goal = from_goal;
+      best_pushes = moves_[m].pushes;
     }
+    if (best >= 0) advised_.push_back(best);
   }
   if (config_.advisors & ADVISOR_CONNECTIVITY) {
     // The move that leaves the fewest regions of floor, when fewer than now.

@@ -71,6 +71,7 @@ class feature_space_search {
     int32_t to;
     int32_t zone;     // the player's zone after the move
     int32_t regions;  // regions of floor after the move
+    int32_t pushes;
   };
   struct entry {
     int32_t weight;
@@ -118,6 +119,7 @@ class feature_space_search {
   std::vector<int32_t> walk_cells_;
   std::vector<int32_t> walk_zones_;
   std::vector<int32_t> walk_sides_;
+  std::vector<int32_t> walk_pushes_;
   std::vector<move> moves_;
   std::vector<int32_t> advised_;  // indices into moves_
   std::vector<uint16_t> child_boxes_;

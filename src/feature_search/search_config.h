@@ -30,6 +30,9 @@ struct search_config {
   // Among moves of equal weight in a cell: 1 the newest first (the latest advised line of
   // play goes on), 0 the oldest first.
   int32_t newest_first = 1;
+  // The packing feature: 1 the goals filled from the start of the plan's order, 0 every box
+  // on a goal.
+  int32_t packing_in_order = 1;
   // Goals of the plan beyond the packed ones that count as filled for the out-of-plan
   // feature and advisor.
   int32_t plan_lookahead = 2;

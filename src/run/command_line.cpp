@@ -195,7 +195,8 @@ run_ending ending_of_run(int64_t elapsed_ms) {
   int32_t code = EXIT_NOT_FOUND;
   if (level_status == STATUS_UNSOLVABLE || run_status == STATUS_UNSOLVABLE) {
     line = "no solution exists: the searches proved it";
-  } else if (level_status != STATUS_OK) {
+  } else if (level_status != STATUS_OK && level_status != STATUS_TOO_MANY_BOXES) {
+    // More boxes than the pair takes is searched by the feature-space search alone.
     line = rejection_text(level_status);
     code = EXIT_REJECTED;
   } else if (run_status == STATUS_SOLVED) {

@@ -15,6 +15,8 @@
 #include "base/resident_memory.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
+#include "base/working_areas.h"
+#include "feature_search/feature_search.h"
 #include "thread_a/forward_config.h"
 #include "thread_a/forward_thread.h"
 
@@ -24,7 +26,7 @@ struct extra_search {
   pid_t pid = -1;
   int go_fd = -1;      // the parent's end: one byte starts the search, closing it ends it
   int result_fd = -1;  // the parent's end: the status, then the solution's letters
-  int32_t config = 0;
+  search_entry entry;
   bool started = false;
   bool ended = false;
   std::string received;
@@ -36,6 +38,7 @@ std::vector<extra_search> searches;
 std::vector<pid_t> unstarted;
 std::string solution;
 int32_t solution_config = -1;
+search_kind solution_kind = search_kind::thread_a;
 
 bool write_all(int fd, const void* data, size_t bytes) {
   const char* p = static_cast<const char*>(data);
@@ -49,9 +52,9 @@ bool write_all(int fd, const void* data, size_t bytes) {
   return true;
 }
 
-// The forked process: waits for its start, runs thread A in its configuration and sends
-// the status and, when solved, the moves. It never returns.
-[[noreturn]] void run_child(pid_t parent, int go_fd, int result_fd, int32_t config,
+// The forked process: waits for its start, runs its search and sends the status and, when
+// solved, the moves. It never returns.
+[[noreturn]] void run_child(pid_t parent, int go_fd, int result_fd, search_entry entry,
                             void (*prepare)()) {
   // The search ends with the process that started it, even one that was killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -62,9 +65,15 @@ bool write_all(int fd, const void* data, size_t bytes) {
   while (got < 0 && errno == EINTR);
   if (got != 1) _exit(0);
   if (prepare != nullptr) prepare();
-  thread_a::select_forward_config(config);
   stop_flag = STOP_NONE;
-  const int32_t status = thread_a::forward_search();
+  int32_t status;
+  if (entry.kind == search_kind::feature) {
+    // As much memory as the run allows each search.
+    status = feature_search::solve_level(feature_search::configuration(entry.config), FORWARD_ARENA_BYTES);
+  } else {
+    thread_a::select_forward_config(entry.config);
+    status = thread_a::forward_search();
+  }
   write_all(result_fd, &status, sizeof status);
   if (status == STATUS_SOLVED) write_all(result_fd, solution_text, std::strlen(solution_text));
   // The kernel hands the pages back; nothing of the parent's (buffers, exit handlers) runs.
@@ -89,7 +98,8 @@ void read_from(extra_search& s) {
     if (s.received.size() >= sizeof status) std::memcpy(&status, s.received.data(), sizeof status);
     if (status == STATUS_SOLVED && solution_config < 0) {
       solution = s.received.substr(sizeof status);
-      solution_config = s.config;
+      solution_config = s.entry.config;
+      solution_kind = s.entry.kind;
     }
     return;
   }
@@ -98,12 +108,18 @@ void read_from(extra_search& s) {
 }  // namespace
 
 int32_t fork_extra_searches(int32_t count, void (*prepare)()) {
+  std::vector<search_entry> entries;
+  for (int32_t k = 1; k <= count; ++k) entries.push_back(search_entry{search_kind::thread_a, k});
+  return fork_searches(entries, prepare);
+}
+
+int32_t fork_searches(const std::vector<search_entry>& entries, void (*prepare)()) {
   end_extra_searches();
   reap_unstarted_searches(false);
   solution.clear();
   solution_config = -1;
   const pid_t parent = getpid();
-  for (int32_t k = 1; k <= count; ++k) {
+  for (const search_entry& entry : entries) {
     int go[2];
     int result[2];
     if (pipe2(go, O_CLOEXEC) != 0) break;
@@ -121,7 +137,7 @@ int32_t fork_extra_searches(int32_t count, void (*prepare)()) {
       }
       close(go[1]);
       close(result[0]);
-      run_child(parent, go[0], result[1], k, prepare);
+      run_child(parent, go[0], result[1], entry, prepare);
     }
     close(go[0]);
     close(result[1]);
@@ -135,7 +151,7 @@ int32_t fork_extra_searches(int32_t count, void (*prepare)()) {
     s.pid = pid;
     s.go_fd = go[1];
     s.result_fd = result[0];
-    s.config = k;
+    s.entry = entry;
     searches.push_back(std::move(s));
   }
   return static_cast<int32_t>(searches.size());
@@ -170,6 +186,8 @@ int32_t extra_searches_running() {
 const std::string& extra_solution() { return solution; }
 
 int32_t extra_solution_config() { return solution_config; }
+
+search_kind extra_solution_kind() { return solution_kind; }
 
 size_t extra_searches_resident_bytes() {
   size_t most = 0;

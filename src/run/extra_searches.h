@@ -2,13 +2,25 @@
 #include <cstdint>
 #include <string>
 
-// Searches beyond the pair: thread A in further configurations, each in a process of its
-// own, because thread A's state is global. They are forked before the pair's threads
-// start, so each begins from the level as read, and they wait until a core is free.
+#include <vector>
 
-// Forks one waiting search for each configuration from 1 up to `count` (fewer when a fork
-// fails); returns how many were made. Nothing runs until start_next_extra_search(); a
-// started search calls `prepare`, when given, before it searches.
+// Searches beyond the pair: thread A in further configurations, or the feature-space search,
+// each in a process of its own, because thread A's state is global. They are forked before
+// the pair's threads start, so each begins from the level as read, and they wait until a
+// core is free.
+
+enum class search_kind : int32_t { thread_a, feature };
+struct search_entry {
+  search_kind kind = search_kind::thread_a;
+  int32_t config = 1;
+};
+
+// Forks one waiting search for each entry, in order (fewer when a fork fails); returns how
+// many were made. Nothing runs until start_next_extra_search(); a started search calls
+// `prepare`, when given, before it searches.
+int32_t fork_searches(const std::vector<search_entry>& entries, void (*prepare)() = nullptr);
+
+// Thread A's configurations 1 up to `count`.
 int32_t fork_extra_searches(int32_t count, void (*prepare)() = nullptr);
 
 // Lets the next waiting search begin; false when none is left.
@@ -21,9 +33,10 @@ bool poll_extra_searches();
 // The number of searches started and not yet ended.
 int32_t extra_searches_running();
 
-// The first solution a search sent, and its configuration.
+// The first solution a search sent, and its configuration (-1 while none has) and kind.
 const std::string& extra_solution();
 int32_t extra_solution_config();
+search_kind extra_solution_kind();
 
 // The largest resident memory of a running search, in bytes.
 size_t extra_searches_resident_bytes();

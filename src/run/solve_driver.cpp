@@ -16,6 +16,7 @@
 #include "board/board_model.h"
 #include "run/extra_searches.h"
 #include "run/replay_check.h"
+#include "run/search_portfolio.h"
 #include "thread_a/forward_config.h"
 #include "thread_a/forward_thread.h"
 #include "thread_b/general_search.h"
@@ -144,9 +145,42 @@ void (*driver_poll_hook)() = nullptr;
 
 namespace {
 
+// A level of more boxes than the pair takes: the feature-space search alone, in a
+// configuration of its own on every core, each in a process of its own.
+int32_t run_feature_searches(int32_t cores) {
+  forward_status = 0;
+  reverse_status = 0;
+  set_deadline_in_ms(int64_t{time_limit} * 1000);
+  fork_searches(feature_portfolio(cores > 1 ? cores : 1), wall_dead_ends);
+  wall_dead_ends();
+  reset_writer();
+  while (start_next_extra_search()) {
+  }
+  auto must_end = [&] {
+    return poll_extra_searches() || stop_flag.load() != STOP_NONE ||
+           clock_ms() + release_margin_ms() >= deadline_ms;
+  };
+  while (extra_searches_running() > 0) {
+    if (driver_poll_hook) driver_poll_hook();
+    if (must_end()) break;
+    for (int32_t slice = 0; slice < POLL_SLICES && extra_searches_running() > 0 && !poll_extra_searches(); ++slice)
+      std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS / POLL_SLICES));
+  }
+  end_extra_searches();
+  stop_flag = STOP_NONE;
+  if (extra_solution_config() < 0) {
+    run_status = STATUS_NO_SOLUTION;
+    return run_status;
+  }
+  load_solution(solver::extra, std::string());
+  run_status = replay_check() == 1 ? STATUS_SOLVED : STATUS_REPLAY_FAILED;
+  return run_status;
+}
+
 int32_t run_searches(int32_t threads, bool with_extras) {
   stop_flag = STOP_NONE;
   thread_b::node_count = 0;
+  if (level_status == STATUS_TOO_MANY_BOXES && with_extras) return run_feature_searches(search_cores);
   if (level_status != STATUS_OK) {
     run_status = level_status;
     return run_status;
@@ -172,7 +206,7 @@ int32_t run_searches(int32_t threads, bool with_extras) {
   // this process has written and must then copy on its next write: so it comes before the
   // preparation, which each search does again for itself.
   const int32_t cores = with_extras ? search_cores : 0;
-  fork_extra_searches(cores > 1 ? cores - 1 : 0, prepare_searches);
+  fork_searches(search_portfolio(cores > 1 ? cores - 1 : 0, movable_box_count), prepare_searches);
   prepare_searches();
   bool extra_first = false;  // a further configuration solved before the pair did
 

@@ -156,6 +156,24 @@ TEST_F(SolveDriver, TooManyBoxesForThreadB) {
   EXPECT_LT(seconds, 15.0);
 }
 
+TEST_F(SolveDriver, MoreBoxesThanThePairTakesAreSearchedByTheFeatureSearchAlone) {
+  // 65 boxes, each one push above its goal: two bands, the player above the first.
+  const int32_t w = 49;
+  const std::string wall(w, '#');
+  const std::string open = "#" + std::string(w - 2, ' ') + "#\n";
+  std::string level = wall + "\n#@" + std::string(w - 3, ' ') + "#\n";
+  level += "# " + std::string(45, '$') + " #\n# " + std::string(45, '.') + " #\n" + open;
+  level += "# " + std::string(20, '$') + std::string(25, ' ') + " #\n";
+  level += "# " + std::string(20, '.') + std::string(25, ' ') + " #\n" + wall + "\n";
+  ASSERT_EQ(load_level(level), STATUS_TOO_MANY_BOXES);
+  time_limit = 30;
+  forward_status = 42;
+  EXPECT_EQ(solve(), STATUS_SOLVED);
+  EXPECT_TRUE(independent_replay(level, solution_text));
+  // The pair's threads never started on it.
+  EXPECT_EQ(forward_status.load(), 0);
+}
+
 TEST_F(SolveDriver, AlreadySolvedLevelIsSolvedByTheEmptySolution) {
   // Neither thread would give it: thread A ends at once on a solved level, and thread B,
   // searching from the goals, hands back a detour or, with its boxes all frozen on their

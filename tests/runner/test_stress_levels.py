@@ -64,7 +64,7 @@ class GeneratedLevelTest(unittest.TestCase):
                     movable, sound = st.movable_boxes(level.rows)
                     self.assertTrue(sound)
                     if kind == "box65":
-                        self.assertEqual((movable, level.expect), (65, st.REJECTED))
+                        self.assertEqual((movable, level.expect), (65, st.MANY_BOXES))
                     else:
                         self.assertLessEqual(movable, 64)
                         self.assertEqual(level.expect, st.SOLVABLE)

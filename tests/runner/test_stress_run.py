@@ -128,7 +128,7 @@ class StressRunTest(unittest.TestCase):
             ("maze", 10): ("hang", sr.TIMEOUT, True, "killed 2 s past the limit"),
             ("maze", 11): ("memory", "no solution", False, ""),
             ("maze", 12): ("silent", sr.NO_OUTPUT, True, ""),
-            ("box65", 13): ("good", sr.SOLVED, True, ""),      # over the box limit
+            ("box65", 13): ("good", sr.SOLVED, False, ""),     # beyond the pair's limit
             ("box65", 14): ("empty", "no solution", False, ""),
         }
         self.modes({key: case[0] for key, case in cases.items()})
@@ -156,7 +156,6 @@ class StressRunTest(unittest.TestCase):
                     self.assertLess(out.late, 0.5)
         self.assertEqual((outcomes[0].moves, outcomes[0].pushes),
                          (len(st.generate("maze", 1).solution), st.generate("maze", 1).pushes))
-        self.assertIn("more than 64 movable boxes", outcomes[-2].failure)
         # The hang was killed with its children (a killed child may linger as a zombie
         # until the init process reaps it).
         child = int((self.dir / "child.pid").read_text())
