@@ -32,6 +32,7 @@
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/stages/phase_one.h"
 #include "thread_a/stages/target_search.h"
+#include "thread_a/stages/target_store.h"
 
 #include "bench_levels.h"
 

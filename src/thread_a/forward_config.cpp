@@ -1,5 +1,7 @@
 #include "thread_a/forward_config.h"
 
+#include "thread_a/forward_area.h"
+
 namespace thread_a {
 
 namespace {

@@ -1,13 +1,18 @@
 #pragma once
 #include <cstdint>
 
-#include "thread_a/forward_area.h"
-#include "thread_a/stages/eval_search.h"
-#include "thread_a/stages/stage_targets.h"
-#include "thread_a/stages/target_search.h"
-#include "thread_a/stages/target_store.h"
+// The searches read their configuration from here, so it includes none of them: it holds
+// plain values, and the code that applies a configuration needs only the tables' sizes.
 
 namespace thread_a {
+
+// Configuration 0's limits, the searches as designed (the fields below say what each one
+// limits).
+constexpr int32_t TARGET_NODE_LIMIT = 38300;
+constexpr int32_t TARGET_RESTARTS = 40;
+constexpr int32_t EVAL_NODE_LIMIT = 1024;
+constexpr int32_t EVAL_BUDGET_PLAN = 900000;
+constexpr int32_t EVAL_BUDGET_SINGLE = 50;
 
 // How the side search shares the thread: its turns per pop of the other searches as the
 // board suggests (1, 2 or 4), a fixed number of turns, or no side search at all (neither

@@ -21,7 +21,8 @@ sys.path.insert(0, str(SOURCE_DIR / "bench"))
 import collection_runner as cr  # noqa: E402
 import sokoban_levels as sl  # noqa: E402
 
-SHARED_LEVELS = Path("/work/shared/levels")
+# The collections shared beside the source tree (the cluster test reads them there too).
+SHARED_LEVELS = (SOURCE_DIR / ".." / "shared" / "levels").resolve()
 
 # One box, pushed three times to the right onto its goal.
 LINE_LEVEL = ["#######",
@@ -153,7 +154,11 @@ class SplitCollectionTest(unittest.TestCase):
     def test_shared_collections_split_into_their_stated_counts(self):
         files = sorted(SHARED_LEVELS.glob("*.txt"))
         if not files:
-            self.skipTest("no shared level collections on this machine")
+            # CI lays the shared folder beside its clone, so there a missing one is a fault.
+            missing = f"no level collections (*.txt) in {SHARED_LEVELS}"
+            if os.environ.get("CI") == "true":
+                self.fail(missing)
+            self.skipTest(missing)
         for path in files:
             with self.subTest(path.name):
                 text = path.read_text()

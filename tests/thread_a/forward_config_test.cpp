@@ -18,6 +18,7 @@
 #include "run/solve_driver.h"
 #include "support/test_support.h"
 #include "support/thread_a_support.h"
+#include "thread_a/forward_area.h"
 #include "thread_a/phase_two/phase_two_store.h"
 #include "thread_a/side/side_search_state.h"
 #include "thread_a/side/side_store.h"

@@ -8,8 +8,8 @@ namespace thread_a {
 // The evaluation of an arrival: a small best-first search over macro pushes from the
 // current problem's start that asks whether every box can be brought onto a goal or parked
 // out of the way. It lives in the first EVAL_TABLE_SLOTS slots of the core node table and
-// uses the core search's buckets and working state.
-constexpr int32_t EVAL_NODE_LIMIT = 1024;
+// uses the core search's buckets and working state; its node limit is the configuration's
+// (forward_config.h).
 
 // solved (a settled state found), queue_empty, exhausted (node limit), stopped.
 search_result run_eval_search();

@@ -30,10 +30,9 @@ extern uint64_t committed_arrival;
 // The key of target_box_cells (in any order) with the player's zone.
 uint64_t arrival_key(int32_t player_zone);
 
-// Evaluations of arrivals in this stage, in plan mode and in the other modes.
+// Evaluations of arrivals in this stage, in plan mode and in the other modes (each within
+// the configuration's budget, forward_config.h).
 extern int32_t eval_count;
 extern int32_t eval_count_single;
-constexpr int32_t EVAL_BUDGET_PLAN = 900000;
-constexpr int32_t EVAL_BUDGET_SINGLE = 50;
 
 }  // namespace thread_a

@@ -6,8 +6,8 @@
 namespace thread_a {
 
 // The target search: breadth-first over macro pushes on the real board until a box arrives
-// on a target in a way the arrival evaluation accepts; then the pushes are committed.
-constexpr int32_t TARGET_RESTARTS = 40;
+// on a target in a way the arrival evaluation accepts; then the pushes are committed. Its
+// node limit and restarts are the configuration's (forward_config.h).
 // One stage: solved (committed), queue_empty (nothing found, or a repeat of an earlier
 // stage), node_limit (the table filled up in the last restart too), exhausted (the
 // evaluation budget, or the plan search's node limit), stopped. A pass answers the same.

@@ -10,7 +10,6 @@ namespace thread_a {
 
 // The target search's table: every position of whole box moves it has stored, chained in
 // breadth-first order into its queue.
-constexpr int32_t TARGET_NODE_LIMIT = 38300;
 constexpr int32_t TARGET_PROBE_STEP = 491;
 
 inline box_move_node* target_table() {

@@ -11,13 +11,13 @@
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
 #include "base/run_state.h"
-#include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/single_box_walks.h"
 #include "run/solve_driver.h"
 #include "support/test_support.h"
 #include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
+#include "thread_a/forward_area.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/plan/plan_extraction.h"
 #include "thread_a/plan/plan_search.h"
@@ -240,11 +240,13 @@ size_t resident_table_pages() {
 }
 
 TEST(CoreStore, ResetTouchesNoPageOfAStillZeroTableAndHandsUsedPagesBack) {
-  release_working_areas();
-  ASSERT_EQ(reserve_working_areas(), 1);
+  // Thread A's start hands its whole area back: the core table is zero, and known to be.
+  // (Not a fresh mapping in the area's place: thread A's record of the tables that earlier
+  // tests wrote would still stand, and a test's own area that the arena pointed at would go.)
+  ASSERT_TRUE(prepare_core_problem(kSeventeenBoxes));
+  ASSERT_TRUE(table_clean(forward_table::core));
   core_reset();
   EXPECT_EQ(resident_table_pages(), 0u);
-  ASSERT_TRUE(prepare_core_problem(kSeventeenBoxes));
   ASSERT_EQ(core_search(), search_result::solved);
   EXPECT_GT(resident_table_pages(), 0u);
   core_reset();

@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 #include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
+#include "thread_a/forward_config.h"
 #include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"
 
