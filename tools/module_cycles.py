@@ -5,7 +5,7 @@ A module is a header and its .cpp together (src/thread_a/plan/core_store.h and .
 module thread_a/plan/core_store). Module M depends on module N when a file of M includes a
 header of N. Prints every cycle of modules (each strongly connected group, with one cycle
 through it) and every include that goes up the layers or from one search thread into the
-other; exits 1 when it found any, else 0.
+other search; exits 1 when it found any, else 0.
 
     python3 tools/module_cycles.py [SOURCE_DIR]
 """
@@ -17,8 +17,10 @@ from pathlib import Path
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SUFFIXES = {".h", ".cpp"}
 
-# The layers from the bottom; the two search threads share one and never include each other.
-LAYERS = {"base": 0, "board": 1, "analysis": 2, "thread_a": 3, "thread_b": 3, "run": 4}
+# The layers from the bottom; the searches (the two threads and the feature-space search)
+# share one and never include each other.
+LAYERS = {"base": 0, "board": 1, "analysis": 2, "thread_a": 3, "thread_b": 3,
+          "feature_search": 3, "run": 4}
 
 
 def module_graph(src: Path) -> dict[str, set[str]]:

@@ -8,6 +8,13 @@
 
 namespace feature_search {
 
+namespace {
+
+// The most boxes a corral's small search moves.
+constexpr size_t FENCE_LIMIT = 24;
+
+}  // namespace
+
 corral_deadlock::corral_deadlock(const level_facts& facts, int32_t node_limit)
     : f_(facts),
       node_limit_(node_limit),
@@ -22,12 +29,19 @@ bool corral_deadlock::dead(int32_t* b, int32_t moved, int32_t player) {
   label_fill(b, label_.data(), player, 1);
   int32_t next = 2;
   bool any_corral = false;
-  for (int32_t d = 0; d < 4; ++d) {
-    const int32_t c = moved + dir_offset[d];
-    if (b[c] != CELL_FLOOR || label_[static_cast<size_t>(c)] != 0) continue;
-    label_fill(b, label_.data(), c, next++);
-    any_corral = true;
-  }
+  // Corrals next to the moved box, or next to a box it touches: a move that closes a room
+  // often leaves the box it moved inside the fence rather than on the corral's edge.
+  auto label_around = [&](int32_t x) {
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t c = x + dir_offset[d];
+      if (b[c] != CELL_FLOOR || label_[static_cast<size_t>(c)] != 0) continue;
+      label_fill(b, label_.data(), c, next++);
+      any_corral = true;
+    }
+  };
+  label_around(moved);
+  for (int32_t d = 0; d < 4; ++d)
+    if (b[moved + dir_offset[d]] == CELL_BOX) label_around(moved + dir_offset[d]);
   if (!any_corral) return false;
   for (int32_t region = 2; region < next; ++region)
     if (corral_is_dead(b, region)) return true;
@@ -55,6 +69,14 @@ bool corral_deadlock::corral_is_dead(int32_t* b, int32_t region) {
       const int32_t to = x + dir_offset[d];
       if (label_[static_cast<size_t>(from)] != 1 || b[to] != CELL_FLOOR) continue;
       if (label_[static_cast<size_t>(to)] != region) return false;
+    }
+  // Boxes that touch the fence stand with it: without them the player might walk in where
+  // they keep him out. Any choice of boxes keeps the verdict sound; more only sharpens it.
+  for (size_t i = 0; i < fence.size() && fence.size() < FENCE_LIMIT; ++i)
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t x = fence[i] + dir_offset[d];
+      if (b[x] != CELL_BOX || std::find(fence.begin(), fence.end(), x) != fence.end()) continue;
+      fence.push_back(static_cast<uint16_t>(x));
     }
   std::sort(fence.begin(), fence.end());
   ++searches_;

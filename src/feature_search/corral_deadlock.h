@@ -18,7 +18,8 @@ class corral_deadlock {
   explicit corral_deadlock(const level_facts& facts, int32_t node_limit = 1000);
 
   // Board b (CELL_WALL, CELL_BOX, CELL_FLOOR) after a box moved onto `moved`, the player on
-  // `player`: true when a corral next to the moved box is dead. b is restored on return.
+  // `player`: true when a corral next to the moved box, or next to a box it touches, is
+  // dead. b is restored on return.
   bool dead(int32_t* b, int32_t moved, int32_t player);
 
   uint64_t searches() const { return searches_; }
