@@ -13,11 +13,6 @@ namespace {
 
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-bool takes_value(const char* arg) {
-  return same(arg, "-in") || same(arg, "-out") || same(arg, "-time") || same(arg, "-cores") ||
-         same(arg, "-level");
-}
-
 bool asks_help(const char* arg) { return same(arg, "-h") || same(arg, "--help"); }
 
 // A dash and then a letter or a second dash: what a person types as an option. "-5" stays
@@ -46,6 +41,7 @@ const char* meant_option(const char* arg) {
                                          {"time", "-time"},
                                          {"cores", "-cores"},
                                          {"level", "-level"},
+                                         {"jobs", "-jobs"},
                                          {"force", "-force"},
                                          {"status", "-status"},
                                          {"verbose", "-v"},
@@ -79,13 +75,14 @@ const char* value_name(const char* option) {
   if (same(option, "-in")) return "the level file name";
   if (same(option, "-out")) return "the solution file name";
   if (same(option, "-cores")) return "the number of searches";
-  if (same(option, "-level")) return "the level number";
+  if (same(option, "-level")) return "the levels";
+  if (same(option, "-jobs")) return "the number of levels at once";
   return "the time limit";
 }
 
 }  // namespace
 
-argument_check check_arguments(int argc, char** argv) {
+argument_check check_arguments(int argc, char** argv, const program_options& options) {
   argument_check check;
   bool help = false;
   bool version = false;
@@ -130,7 +127,9 @@ argument_check check_arguments(int argc, char** argv) {
       const char* meant = meant_option(arg);
       check.slips.push_back("unknown option " + quoted(arg) +
                             (meant ? std::string(" (did you mean ") + meant + "?)"
-                                   : std::string(" (the options are -in, -out and -time)")));
+                                   : std::string(" (the options are -in, -out, -time, -cores, -level,"
+                                                 " -jobs, -force, -v and -status)")));
+      check.unknown_option = true;
       // A mistyped option usually has its value after it; one message is enough for both.
       i += i + 1 < argc && !looks_like_option(argv[i + 1]) ? 2 : 1;
     } else {
@@ -139,7 +138,6 @@ argument_check check_arguments(int argc, char** argv) {
     }
   }
 
-  const program_options options = argc >= 3 ? walk_options(argc, argv) : program_options{};
   const bool level_named = options.level_file[0] != '\0';
   const bool solution_named = options.solution_file[0] != '\0';
   if (level_named && solution_named) {

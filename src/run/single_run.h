@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "run/run_ending.h"
+#include "run/run_options.h"
+
+// The level in level_text read and searched with the live line at a terminal, `heading`
+// before the rest of the line ("level 3 of 11, " or ""). With THREADS_BOTH the pair and
+// the further configurations run; the developer tools pick one thread alone. When no stop
+// signal ended it, returns how the run ended.
+run_ending solve_level_text(int32_t threads, const std::string& heading);
+
+// One level, written as one line of moves: the level in level_text searched, the working
+// areas released, the solution file written. Returns the exit code of -status.
+int32_t run_single_level(const run_options& options, int32_t threads, int64_t started_us);
