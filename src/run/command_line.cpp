@@ -48,6 +48,12 @@ std::string output_refusal(const run_options& options) {
       holds_other_than_solution(options.solution_file.c_str()))
     return "the solution file " + quoted(options.solution_file) +
            " holds something other than a solution, so it is left as it is; -force replaces it";
+  // Found now rather than after the whole time limit, when the result would be lost.
+  if (!is_stream(options.solution_file)) {
+    if (const std::string problem = solution_file_problem(options.solution_file.c_str()); !problem.empty())
+      return "the solution file " + quoted(options.solution_file) + " cannot be written (" + problem +
+             "); nothing is searched";
+  }
   return "";
 }
 
@@ -125,13 +131,6 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
     say(refusal);
     return finish(EXIT_USAGE);
   }
-  // Said now rather than after the whole time limit; the file is tried again at the end,
-  // in case the folder has been made meanwhile.
-  const std::string problem =
-      is_stream(options.solution_file) ? "" : solution_file_problem(options.solution_file.c_str());
-  if (!problem.empty())
-    say("the solution file " + quoted(options.solution_file) + " cannot be written (" + problem +
-        "); the search runs, but its result will be lost");
   for (const std::string& hint : options.hints) say(hint);
 
   // The memory is looked at before the areas are reserved: reserving takes none of it.
@@ -141,8 +140,17 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   search_cores = fit.count;
 
   if (!reserve_working_areas()) {
-    write_output(options.solution_file, "Out of memory.\n", false);
-    if (tell) say("out of memory: the working memory (about 3.6 GB) could not be reserved");
+    // A solutions file holds a collection run's levels: it never gives way to the line of a
+    // single run, and a collection run writes nothing.
+    const bool collection =
+        options.levels.kind == level_selection::some || options.levels.kind == level_selection::all;
+    const bool keep = collection || holds_solutions_file(options.solution_file.c_str());
+    if (!keep) write_output(options.solution_file, "Out of memory.\n", false);
+    if (tell || keep)
+      say("out of memory: the working memory (about 3.6 GB) could not be reserved" +
+          (keep && !is_stream(options.solution_file)
+               ? "; nothing is searched and " + quoted(options.solution_file) + " is left as it was"
+               : std::string("")));
     return finish(EXIT_NOT_FOUND);
   }
   time_limit = options.time_limit;

@@ -20,6 +20,7 @@
 #include "run/solutions_file.h"
 #include "run/solve_driver.h"
 #include "support/program_run.h"
+#include "support/solutions_entries.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
 
@@ -49,21 +50,6 @@ std::string stress_collection() {
 
 size_t lines_in(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// The entries of a solutions file after its notes: title, board and what follows, each
-// entry starting at a blank line.
-std::vector<std::string> entries_of(const std::string& file) {
-  std::vector<std::string> entries;
-  size_t at = file.find("\n\n");
-  while (at != std::string::npos) {
-    const size_t next = file.find("\n\n", at + 2);
-    const size_t after_board = next == std::string::npos ? next : file.find("\n\n", next + 2);
-    entries.push_back(file.substr(at + 2, after_board == std::string::npos ? std::string::npos
-                                                                            : after_board - at - 1));
-    at = after_board;
-  }
-  return entries;
 }
 
 TEST_F(ProgramRun, LevelSolvesTheNthLevelOfACollection) {
@@ -188,7 +174,7 @@ TEST_F(ProgramRun, LevelAllWritesOneSolutionsFileInTheSokLayout) {
   }
   // A line per level and a summary with -v; -status says whether every level was solved.
   const run_result told =
-      run({"-in", "levels.txt", "-out", "sols.sok", "-level", "all", "-v", "-status"});
+      run({"-in", "levels.txt", "-out", "told.sok", "-level", "all", "-v", "-status"});
   EXPECT_EQ(told.exit_code, 1);
   EXPECT_EQ(lines_in(told.err), 5u) << told.err;
   EXPECT_NE(told.err.find("pushsolve: level 3 of 4 (Dead box): no solution exists"), std::string::npos)
