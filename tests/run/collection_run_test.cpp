@@ -187,6 +187,56 @@ TEST_F(ProgramRun, LevelAllWritesOneSolutionsFileInTheSokLayout) {
   EXPECT_EQ(entries_of(all.out).size(), 2u) << all.out;
 }
 
+// A list of numbers and ranges, as the runner's --levels takes it, chooses levels for a
+// solutions file that holds them in file order; a range past the last level, an empty one
+// or a range the wrong way round is a usage error that writes nothing.
+TEST_F(ProgramRun, LevelListsAndRangesChooseTheLevelsOfTheSolutionsFile) {
+  write_file("levels.txt", COLLECTION);
+  struct {
+    const char* level;
+    std::vector<size_t> titles;  // indices into TITLES, in the file's order; none: a usage error
+    const char* said = "";       // the usage error's line
+  } cases[] = {
+      {"1-2", {0, 1}},
+      {"2,4", {1, 3}},
+      {"4,1", {0, 3}},
+      {"1-2,2-3", {0, 1, 2}},
+      {" 3 - 4 ", {2, 3}},
+      {"4-4", {3}},  // one level, but a range: a solutions file
+      {"1,,4,", {0, 3}},
+      {"1-5", {}, "-level 1-5: 'levels.txt' holds 4 levels; nothing is written"},
+      {"3-1", {}, "-level '3-1' is no level (a range goes from the smaller number to the larger)"},
+      {"0-2", {}, "-level '0-2' is no level (levels are counted from 1)"},
+      {"1-", {}, "-level '1-' is no level: give a number from 1"},
+      {",", {}, "-level ',' is no level: give a number from 1"},
+      {"1;2", {}, "-level '1;2' is no level: give a number from 1"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string("-level '") + c.level + "'");
+    const run_result r =
+        run({"-in", "levels.txt", "-out", "sols.sok", "-level", c.level, "-status", "-time", "10"});
+    if (c.titles.empty()) {
+      EXPECT_EQ(r.exit_code, 3);
+      EXPECT_EQ(r.err.rfind(std::string("pushsolve: ") + c.said, 0), 0u) << r.err;
+      EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+      EXPECT_FALSE(exists("sols.sok"));
+      continue;
+    }
+    const std::string file = read_file("sols.sok");
+    ASSERT_TRUE(starts_with_solutions_mark(file)) << file;
+    const std::vector<std::string> entries = entries_of(file);
+    ASSERT_EQ(entries.size(), c.titles.size()) << file;
+    bool every_solved = true;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const size_t k = c.titles[i];
+      EXPECT_EQ(entries[i].rfind(std::string(TITLES[k]) + "\n" + *BOARDS[k] + "\n", 0), 0u) << entries[i];
+      every_solved = every_solved && (k == 0 || k == 3);
+    }
+    EXPECT_EQ(r.exit_code, every_solved ? 0 : 1);
+    ASSERT_EQ(unlink(path("sols.sok").c_str()), 0);
+  }
+}
+
 TEST_F(ProgramRun, AnOldSolutionsFileIsReplacedButACollectionIsLeftAlone) {
   write_file("levels.txt", COLLECTION);
   write_file("solvable.txt", "; a\n" + ONE_PUSH);
