@@ -63,7 +63,21 @@ struct run_plan {
   enum { level_file, one_of_collection, collection } kind = level_file;
   std::vector<collection_level> levels;
   std::vector<int64_t> chosen;
+  std::string other_levels;  // for a person: the file holds more levels than the one read
 };
+
+// A collection given without -level: its first level is solved, and a person is told of
+// the others and how to pick them.
+std::string other_levels_line(const std::string& name) {
+  std::string text;
+  bool cut = false;
+  if (read_collection_file(name, text, cut) != 0) return "";
+  const size_t count = split_collection(text).size();
+  if (count < 2) return "";
+  return quoted(name) + " holds " + std::to_string(count) +
+         " levels and this run solves the first; -level N, a list such as -level 3-7, or"
+         " -level all picks others";
+}
 
 // Reads the level file as the plan needs it. Returns "" or the usage error's line.
 std::string read_plan(const run_options& options, run_plan& plan) {
@@ -88,7 +102,11 @@ std::string read_plan(const run_options& options, run_plan& plan) {
     return (is_stream(options.level_file) ? std::string("cannot read the level from standard input")
                                           : "cannot open the level file " + quoted(options.level_file)) +
            ": " + std::strerror(error);
-  if (!whole_file) return "";
+  if (!whole_file) {
+    if (!is_stream(options.level_file) && (options.verbose || isatty(2)))
+      plan.other_levels = other_levels_line(options.level_file);
+    return "";
+  }
   plan.levels = split_collection(text);
   const int64_t count = static_cast<int64_t>(plan.levels.size());
   int64_t past = 0;
@@ -138,6 +156,8 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   // The pair alone is never held back, so without -cores there is nothing to say.
   if (options.cores_given && !fit.why.empty()) say(fit.why);
   search_cores = fit.count;
+  // The pair then shares the one core: nothing of the run takes a second.
+  if (search_cores == 1) keep_to_one_core(0);
 
   if (!reserve_working_areas()) {
     // A solutions file holds a collection run's levels: it never gives way to the line of a
@@ -166,5 +186,5 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   catch_stop_signals();
   if (plan.kind == run_plan::collection)
     return finish(run_collection(options, plan.levels, plan.chosen, threads, started_us));
-  return finish(run_single_level(options, threads, started_us));
+  return finish(run_single_level(options, threads, started_us, plan.other_levels));
 }

@@ -87,7 +87,8 @@ std::string time_hint(const char* text) {
   // A whole number past the int range is read as the end of the range.
   const bool past_range =
       whole && !zero && digits != std::to_string(seconds < 0 ? -static_cast<int64_t>(seconds) : seconds);
-  if (whole && !zero && !past_range) return "";
+  const bool negative = seconds < 0;
+  if (whole && !zero && !past_range && !negative) return "";
   bool plain = *text != '\0';
   for (const char* c = text; *c; ++c) plain = plain && !space(*c);
   constexpr size_t SHOWN_CHARS = 40;  // a run of thousands of digits is cut in the line
@@ -96,6 +97,7 @@ std::string time_hint(const char* text) {
   if (!plain) shown = "'" + shown + "'";
   const std::string head = "-time " + shown + " is read as " + std::to_string(seconds) + " s";
   if (zero) return head + ", the default";
+  if (negative && !past_range) return head + ": a negative limit ends the search at once";
   if (past_range) return head + ", the " + (seconds < 0 ? "smallest" : "largest") + " limit there is";
   return head + ": the limit is whole seconds";
 }

@@ -38,5 +38,6 @@ int32_t parse_time_limit(const char* text);
 
 // What a time text that is no whole number of seconds is read as, in one line for standard
 // error without "pushsolve: ", or "" for a whole number (white space around it allowed):
-// a fraction, an exponent, a word, 0, a lone sign, an empty value, a number past the range.
+// a fraction, an exponent, a word, 0, a lone sign, an empty value, a number past the range,
+// a negative limit.
 std::string time_hint(const char* text);

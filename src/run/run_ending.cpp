@@ -62,11 +62,14 @@ run_ending ending_of_run(int64_t elapsed_us) {
     const size_t moves = std::strlen(solution_text);
     size_t pushes = 0;
     for (size_t i = 0; i < moves; ++i) pushes += std::isupper(static_cast<unsigned char>(solution_text[i])) ? 1 : 0;
-    line = "solved: " + std::to_string(moves) + " moves, " + std::to_string(pushes) + " pushes, " +
-           seconds_text(elapsed_us);
+    line = "solved: " + counted(static_cast<int64_t>(moves), "move", "moves") + ", " +
+           counted(static_cast<int64_t>(pushes), "push", "pushes") + ", " + seconds_text(elapsed_us);
     code = EXIT_SOLVED;
   } else if (run_status == STATUS_REPLAY_FAILED) {
     line = "a solution was found but failed the replay check, so none is written";
+  } else if (time_limit < 0) {
+    line = "no solution found: a negative time limit (" + std::to_string(time_limit) +
+           " s) ends the search at once";
   } else if (elapsed_ms + 1000 >= static_cast<int64_t>(time_limit) * 1000) {
     line = "no solution found within " + std::to_string(time_limit) + " s";
   } else {

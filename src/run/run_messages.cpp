@@ -36,6 +36,8 @@ std::string seconds_text(int64_t microseconds) {
   }
   // Two significant digits: one decimal from 1 s, one more for every tenth below it.
   int decimals = 1 - static_cast<int>(std::floor(std::log10(seconds)));
+  // 0.099999 rounds to 0.10, not 0.100.
+  if (std::round(seconds * std::pow(10.0, decimals)) >= 100) --decimals;
   if (decimals > 6) decimals = 6;
   if (decimals < 1) decimals = 1;
   std::snprintf(text, sizeof text, "%.*f s", decimals, seconds);

@@ -26,7 +26,8 @@ run_ending solve_level_text(int32_t threads, const std::string& heading) {
   return ending_of_run(clock_us() - started_us);
 }
 
-int32_t run_single_level(const run_options& options, int32_t threads, int64_t started_us) {
+int32_t run_single_level(const run_options& options, int32_t threads, int64_t started_us,
+                         const std::string& other_levels) {
   const bool tell = options.verbose || isatty(2);
   solve_level_text(threads, "");
   release_working_areas();
@@ -47,5 +48,6 @@ int32_t run_single_level(const run_options& options, int32_t threads, int64_t st
   // The time of the whole run, the reading of the level included.
   const run_ending ending = ending_of_run(clock_us() - started_us);
   if (tell) say(ending.line);
+  if (!other_levels.empty() && ending.code != EXIT_REJECTED) say(other_levels);
   return written ? ending.code : EXIT_USAGE;
 }

@@ -12,5 +12,8 @@
 run_ending solve_level_text(int32_t threads, const std::string& heading);
 
 // One level, written as one line of moves: the level in level_text searched, the working
-// areas released, the solution file written. Returns the exit code of -status.
-int32_t run_single_level(const run_options& options, int32_t threads, int64_t started_us);
+// areas released, the solution file written. `other_levels`, when given, is said after the
+// end line of a level that was read (a rejected one has its own fault to tell). Returns
+// the exit code of -status.
+int32_t run_single_level(const run_options& options, int32_t threads, int64_t started_us,
+                         const std::string& other_levels = "");

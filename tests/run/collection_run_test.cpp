@@ -133,6 +133,19 @@ TEST_F(ProgramRun, WithoutLevelACollectionIsReadAsBefore) {
     } else {
       EXPECT_EQ(read_file("sol.txt"), "");
     }
+    // With -v a person is told of the other levels and how to pick them; a file of one
+    // level has none to tell of.
+    const run_result told = run({"-in", c.file, "-out", "sol.txt", "-time", "5", "-v"});
+    if (c.solved) {
+      EXPECT_NE(told.err.find(std::string("\npushsolve: '") + c.file +
+                              "' holds 4 levels and this run solves the first; -level N, a list"
+                              " such as -level 3-7, or -level all picks others\n"),
+                std::string::npos)
+          << told.err;
+      EXPECT_EQ(told.err.rfind("pushsolve: solved: ", 0), 0u) << told.err;
+    } else {
+      EXPECT_EQ(told.err.find(" holds "), std::string::npos) << told.err;
+    }
     // -level 1 reads the whole file: the level past the first 12,000 bytes is found.
     ASSERT_EQ(run({"-in", c.file, "-out", "sol.txt", "-level", "1"}).exit_code, 0);
     expect_solution("sol.txt", ONE_PUSH);

@@ -169,14 +169,14 @@ TEST_F(ProgramRun, ATimeThatIsNoWholeNumberIsSaidWithItsReading) {
       {"- 5", {"-time '- 5' is read as 600 s, the default"}},
       {"", {"the value after -time is empty", "-time '' is read as 600 s, the default"}},
       {"99999999999", {"-time 99999999999 is read as 2147483647 s, the largest limit there is"}},
-      {"-1.5", {"-time -1.5 is read as -1 s: the limit is whole seconds"}, false},
+      {"-1.5", {"-time -1.5 is read as -1 s: a negative limit ends the search at once"}, false},
+      {"-5", {"-time -5 is read as -5 s: a negative limit ends the search at once"}, false},
       // Whole numbers: nothing to say.
       {"5", {}},
       {"+5", {}},
       {"0007", {}},
       {" 7 ", {}},
       {"2147483647", {}},
-      {"-5", {}, false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE("'" + c.time + "'");
@@ -505,7 +505,8 @@ TEST_F(ProgramRun, SlipsAreSaidOnStandardErrorAndTheFilesBehaveAsBefore) {
     bool solved = true;             // it holds the solution, else nothing
   } cases[] = {
       {{"-in", "level.txt", "-out", "sol.txt"}, {}, "sol.txt"},
-      {{"-in", "level.txt", "-out", "sol.txt", "-time", "-5"}, {}, "sol.txt", false},
+      {{"-in", "level.txt", "-out", "sol.txt", "-time", "-5"},
+       {"-time -5 is read as -5 s: a negative limit ends the search at once"}, "sol.txt", false},
       {{}, {"-in LEVELFILE and -out SOLUTIONFILE are needed"}, nullptr},
       {{"--in", "level.txt", "-out", "sol.txt"},
        {"unknown option '--in' (did you mean -in?)", "-in LEVELFILE is needed"}, nullptr},
@@ -550,14 +551,77 @@ TEST_F(ProgramRun, SlipsAreSaidOnStandardErrorAndTheFilesBehaveAsBefore) {
   }
 }
 
+// With -status a caller counts on the exit code: a mistyped option is a usage error and
+// nothing is searched. Without it the run goes on with the defaults, as always.
+TEST_F(ProgramRun, AnUnknownOptionIsAUsageErrorWithStatus) {
+  write_file("level.txt", SOLVABLE_LEVEL);
+  struct {
+    std::vector<std::string> args;
+    const char* slip;
+  } cases[] = {
+      {{"--time", "5"}, "unknown option '--time' (did you mean -time?)"},
+      {{"-tme", "5"}, "unknown option '-tme' (did you mean -time?)"},
+      {{"-x"}, "unknown option '-x' (the options are -in, -out, -time, -cores, -level, -jobs, -force,"
+               " -v and -status)"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.slip);
+    std::vector<std::string> args{"-in", "level.txt", "-out", "sol.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const run_result plain = run(args);
+    expect_clean_exit(plain);
+    EXPECT_EQ(plain.err, std::string("pushsolve: ") + c.slip + "\n");
+    expect_solution("sol.txt", SOLVABLE_LEVEL);
+    ASSERT_EQ(unlink(path("sol.txt").c_str()), 0);
+    args.push_back("-status");
+    const run_result r = run(args);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.err, std::string("pushsolve: ") + c.slip +
+                         "\npushsolve: an unknown option is a usage error with -status; nothing is"
+                         " searched\n");
+    EXPECT_FALSE(exists("sol.txt"));
+  }
+}
+
+// -cores 1 keeps every thread of the run on one core; without it the threads may use all.
+TEST_F(ProgramRun, OneCoreKeepsEveryThreadOfTheRunOnOneCore) {
+  write_file("long.txt", MICROBAN_IV_98);
+  auto cores_of_threads = [&](const char* cores) {
+    // The threads' allowed cores, read while the search runs.
+    const std::string script = std::string("'") + PUSHSOLVE_BINARY +
+                               "' -in long.txt -out sol.txt -time 3 -cores " + cores +
+                               " & sleep 1; cat /proc/$!/task/*/status | grep Cpus_allowed_list; wait";
+    const run_result r = run_command("/bin/sh", {"-c", script}, 60);
+    std::set<std::string> lists;
+    size_t threads = 0;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+      lists.insert(r.out.substr(at, end - at));
+      ++threads;
+    }
+    EXPECT_GE(threads, 3u) << r.out;  // the main thread and the pair
+    return lists;
+  };
+  const std::set<std::string> one = cores_of_threads("1");
+  ASSERT_EQ(one.size(), 1u);
+  const std::string list = *one.begin();
+  EXPECT_EQ(list.find_first_of(",-"), std::string::npos) << list;  // a single core
+  const std::set<std::string> two = cores_of_threads("2");
+  ASSERT_EQ(two.size(), 1u);
+  if (sysconf(_SC_NPROCESSORS_ONLN) > 1) {
+    EXPECT_NE(*two.begin(), list);
+  }
+}
+
 TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
   const std::string wall52(52, '#');
   struct {
     const char* name;
     std::string level;
     std::vector<std::string> more;  // further arguments
-    const char* said;               // in the one line of standard error with -v
+    const char* said;               // in the last line of standard error with -v
     int code;                       // with -status
+    size_t lines = 1;               // of standard error; a negative limit gets its hint
   } cases[] = {
       {"solved", SOLVABLE_LEVEL, {}, "solved: ", 0},
       {"no board", REJECTED_LEVEL, {}, "rejected: no board lines", 2},
@@ -568,17 +632,19 @@ TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
       {"open", "#####\n#@$. \n#####\n", {}, "do not close the player's area", 2},
       {"more boxes", "######\n#@$$.#\n######\n", {}, "2 boxes and 1 goals", 2},
       {"unsolvable", "#####\n#@ .#\n#$  #\n#####\n", {}, "no solution exists", 1},
-      {"time", TWO_MOVE_LEVEL, {"-time", "-5"}, "no solution found", 1},
+      {"time", TWO_MOVE_LEVEL, {"-time", "-5"},
+       "no solution found: a negative time limit (-5 s) ends the search at once", 1, 2},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     write_file("level.txt", c.level);
     std::vector<std::string> args{"-in", "level.txt", "-out", "sol.txt"};
     args.insert(args.end(), c.more.begin(), c.more.end());
-    // Without the new options (and without a terminal): as before, nothing said, code 0.
+    // Without the new options (and without a terminal): as before, nothing said but a
+    // hint on the time, code 0.
     const run_result plain = run(args);
     expect_clean_exit(plain);
-    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), static_cast<long>(c.lines) - 1);
     EXPECT_EQ(plain.out, "");
     args.push_back("-v");
     args.push_back("-status");
@@ -586,7 +652,7 @@ TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, c.code);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<long>(c.lines)) << r.err;
     EXPECT_EQ(r.err.rfind("pushsolve: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     if (c.code == 0) {
