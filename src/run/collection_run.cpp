@@ -163,7 +163,8 @@ int32_t run_collection(const run_options& options, const std::vector<collection_
     const size_t k = static_cast<size_t>(&slot - slots.data());
     put_level_text(level);
     const std::string heading = "level " + std::to_string(k + 1) + " of " + count;
-    const run_ending ending = solve_level_text(threads, heading + ", ");
+    const bool cut = level_reader_text(level).size() > static_cast<size_t>(LEVEL_TEXT_BYTES);
+    const run_ending ending = solve_level_text(threads, heading + ", ", cut);
     if (stop_signal() != 0) break;
     slot.searched = true;
     slot.found.level = level;

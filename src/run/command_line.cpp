@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/resident_memory.h"
+#include "board/board_model.h"
 #include "base/working_areas.h"
 #include "run/argument_check.h"
 #include "run/collection_levels.h"
@@ -64,6 +65,7 @@ struct run_plan {
   std::vector<collection_level> levels;
   std::vector<int64_t> chosen;
   std::string other_levels;  // for a person: the file holds more levels than the one read
+  bool text_cut = false;     // the level file goes on past the bytes the reader reads
 };
 
 // A collection given without -level: its first level is solved, and a person is told of
@@ -89,8 +91,7 @@ std::string read_plan(const run_options& options, run_plan& plan) {
   int error = 0;
   std::string text;
   if (!whole_file) {
-    bool more = false;
-    error = read_level_file(options.level_file, more);
+    error = read_level_file(options.level_file, plan.text_cut);
   } else {
     bool cut = false;
     error = read_collection_file(options.level_file, text, cut);
@@ -118,8 +119,11 @@ std::string read_plan(const run_options& options, run_plan& plan) {
            "; nothing is written";
   plan.kind = options.levels.kind == level_selection::one ? run_plan::one_of_collection
                                                           : run_plan::collection;
-  if (plan.kind == run_plan::one_of_collection)
-    put_level_text(plan.levels[static_cast<size_t>(plan.chosen[0] - 1)]);
+  if (plan.kind == run_plan::one_of_collection) {
+    const collection_level& level = plan.levels[static_cast<size_t>(plan.chosen[0] - 1)];
+    put_level_text(level);
+    plan.text_cut = level_reader_text(level).size() > static_cast<size_t>(LEVEL_TEXT_BYTES);
+  }
   return "";
 }
 
@@ -186,5 +190,5 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   catch_stop_signals();
   if (plan.kind == run_plan::collection)
     return finish(run_collection(options, plan.levels, plan.chosen, threads, started_us));
-  return finish(run_single_level(options, threads, started_us, plan.other_levels));
+  return finish(run_single_level(options, threads, started_us, plan.other_levels, plan.text_cut));
 }

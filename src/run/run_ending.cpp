@@ -7,56 +7,18 @@
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "board/board_model.h"
+#include "run/level_faults.h"
 #include "run/run_messages.h"
 
-namespace {
 
-// Why the reader turned the level down, from what it leaves behind: the sizes and box
-// counts it read, and the cell codes once the grid was copied.
-std::string rejection_text(int32_t status) {
-  const std::string rows = std::to_string(board_rows);
-  const std::string width = std::to_string(board_width);
-  switch (status) {
-    case STATUS_TOO_BIG:
-      if (board_rows > MAX_SIDE) return "the level is rejected: " + rows + " rows, at most 50";
-      return "the level is rejected: a row reaches column " + width + ", at most 50";
-    case STATUS_TOO_MANY_BOXES:
-      return "the level is rejected: " + std::to_string(movable_box_count) +
-             " boxes can move, at most 64";
-    case STATUS_BAD_LAYOUT: {
-      int32_t goals = 0;
-      bool sealed_off = false;  // cells marked unreachable: the walls closed the area
-      for (int32_t cell = 0; cell < cell_count; ++cell) {
-        if (level_cells[cell] == CELL_OUTSIDE) sealed_off = true;
-        if (level_cells[cell] != CELL_OUTSIDE && (level_cells[cell] & CELL_GOAL)) ++goals;
-      }
-      if (sealed_off)
-        return "the level is rejected: " + std::to_string(box_count_read) +
-               " boxes and a different number of goals";
-      if (goals == box_count_read)
-        return "the level is rejected: the walls do not close the player's area";
-      return "the level is rejected: the walls do not close the player's area, or " +
-             std::to_string(box_count_read) + " boxes and " + std::to_string(goals) + " goals";
-    }
-    default:
-      if (board_rows == 0) return "the level is rejected: no board lines (lines of # @ + $ * . - _ and spaces)";
-      return "the level is rejected: its board of " + rows + " rows and " + width + " columns with " +
-             std::to_string(box_count_read) +
-             " boxes needs at least 3 rows and 3 columns, a box, a goal and exactly one player"
-             " (a line with any other character, a tab say, ends the board)";
-  }
-}
-
-}  // namespace
-
-run_ending ending_of_run(int64_t elapsed_us) {
+run_ending ending_of_run(int64_t elapsed_us, bool text_cut) {
   std::string line;
   int32_t code = EXIT_NOT_FOUND;
   const int64_t elapsed_ms = elapsed_us / 1000;
   if (level_status == STATUS_UNSOLVABLE || run_status == STATUS_UNSOLVABLE) {
     line = "no solution exists: the searches proved it";
   } else if (level_status != STATUS_OK) {
-    line = rejection_text(level_status);
+    line = level_fault(level_status, text_cut);
     code = EXIT_REJECTED;
   } else if (run_status == STATUS_SOLVED) {
     const size_t moves = std::strlen(solution_text);

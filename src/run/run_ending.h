@@ -12,5 +12,6 @@ struct run_ending {
 };
 
 // How the run of the level in level_text ended, from the reader's and the driver's status
-// and solution_text; `elapsed_us` since the level's start.
-run_ending ending_of_run(int64_t elapsed_us);
+// and solution_text; `elapsed_us` since the level's start. `text_cut`: the level file went
+// on past the bytes the reader reads.
+run_ending ending_of_run(int64_t elapsed_us, bool text_cut = false);

@@ -13,7 +13,7 @@
 #include "run/solve_driver.h"
 #include "run/stop_signals.h"
 
-run_ending solve_level_text(int32_t threads, const std::string& heading) {
+run_ending solve_level_text(int32_t threads, const std::string& heading, bool text_cut) {
   const int64_t started_us = clock_us();
   live_line_begin(heading);
   level_status = read_level();
@@ -23,11 +23,11 @@ run_ending solve_level_text(int32_t threads, const std::string& heading) {
     solve_with(threads);
   }
   live_line_end();
-  return ending_of_run(clock_us() - started_us);
+  return ending_of_run(clock_us() - started_us, text_cut);
 }
 
 int32_t run_single_level(const run_options& options, int32_t threads, int64_t started_us,
-                         const std::string& other_levels) {
+                         const std::string& other_levels, bool text_cut) {
   const bool tell = options.verbose || isatty(2);
   solve_level_text(threads, "");
   release_working_areas();
@@ -46,7 +46,7 @@ int32_t run_single_level(const run_options& options, int32_t threads, int64_t st
   const bool written = write_output(options.solution_file, text, false);
   reap_unstarted_searches(true);
   // The time of the whole run, the reading of the level included.
-  const run_ending ending = ending_of_run(clock_us() - started_us);
+  const run_ending ending = ending_of_run(clock_us() - started_us, text_cut);
   if (tell) say(ending.line);
   if (!other_levels.empty() && ending.code != EXIT_REJECTED) say(other_levels);
   return written ? ending.code : EXIT_USAGE;

@@ -61,7 +61,7 @@ TEST_F(ProgramRun, LevelSolvesTheNthLevelOfACollection) {
     const std::string* board;
   } cases[] = {
       {"1", 0, "solved: ", &ONE_PUSH},
-      {"2", 2, "exactly one player", nullptr},
+      {"2", 2, "rejected: 2 players", nullptr},
       {"3", 1, "no solution exists", nullptr},
       {"4", 0, "solved: ", &TWO_BOXES},
       {"04", 0, "solved: ", &TWO_BOXES},
@@ -181,7 +181,7 @@ TEST_F(ProgramRun, LevelAllWritesOneSolutionsFileInTheSokLayout) {
       EXPECT_EQ(title, "Solution (" + std::to_string(moves.size()) + "/" + std::to_string(pushes) + ")");
     } else {
       EXPECT_EQ(rest.rfind("Not solved: ", 0), 0u) << rest;
-      EXPECT_NE(rest.find(k == 1 ? "exactly one player" : "no solution exists"), std::string::npos);
+      EXPECT_NE(rest.find(k == 1 ? "rejected: 2 players" : "no solution exists"), std::string::npos);
       EXPECT_EQ(lines_in(rest), 1u) << rest;
     }
   }

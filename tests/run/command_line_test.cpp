@@ -613,6 +613,18 @@ TEST_F(ProgramRun, OneCoreKeepsEveryThreadOfTheRunOnOneCore) {
   }
 }
 
+// Rows of boxes, each with a free row above and below it so that every box can move, and
+// a row of goals under each.
+std::string many_boxes(int boxes) {
+  std::string level = std::string(30, '#') + "\n#@" + std::string(27, ' ') + "#\n";
+  for (int left = boxes; left > 0; left -= 26) {
+    const int n = left < 26 ? left : 26;
+    for (char c : {'$', ' ', '.', ' '})
+      level += "# " + std::string(c == ' ' ? 0 : n, c) + std::string(c == ' ' ? 27 : 27 - n, ' ') + "#\n";
+  }
+  return level + std::string(30, '#') + "\n";
+}
+
 TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
   const std::string wall52(52, '#');
   struct {
@@ -624,13 +636,25 @@ TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
     size_t lines = 1;               // of standard error; a negative limit gets its hint
   } cases[] = {
       {"solved", SOLVABLE_LEVEL, {}, "solved: ", 0},
-      {"no board", REJECTED_LEVEL, {}, "rejected: no board lines", 2},
-      {"two players", "#####\n#@$.#\n#@  #\n#####\n", {}, "exactly one player", 2},
-      {"tab in a row", "#####\n#@$.#\n#\t  #\n#####\n", {}, "2 rows and 5 columns", 2},
+      // Each rule a level breaks, named in words.
+      {"no board", REJECTED_LEVEL, {}, "rejected: no board lines (lines of # @ + $ * . - _ and spaces)", 2},
+      {"board past the bytes read", std::string(13000, ';') + "\n" + SOLVABLE_LEVEL, {},
+       "rejected: no board lines within the first 12,000 bytes, the most of a level file that is read", 2},
+      {"no player", "#####\n# $.#\n#####\n", {}, "rejected: no player (@ or +)\n", 2},
+      {"two players", "#####\n#@$.#\n#@  #\n#####\n", {}, "rejected: 2 players\n", 2},
+      {"no box", "#####\n#@ .#\n#####\n", {}, "rejected: no box\n", 2},
+      {"no goal, no player", "#####\n# $ #\n#####\n", {}, "rejected: no player (@ or +), no goal\n", 2},
+      {"blank line inside", "#####\n#@$.#\n\n#   #\n#####\n", {},
+       "rejected: a board of 2 rows and 5 columns, at least 3 of each; a blank line ends the board"
+       " after row 2, and board lines follow it\n", 2},
+      {"tab in a row", "#####\n#@$.#\n#\t  #\n#####\n", {},
+       "a line with a tab (a tab is not floor) ends the board after row 2, and board lines follow it", 2},
       {"51 columns", wall52 + "\n#@$." + std::string(47, ' ') + "#\n" + wall52 + "\n", {},
        "a row reaches column 52, at most 50", 2},
-      {"open", "#####\n#@$. \n#####\n", {}, "do not close the player's area", 2},
-      {"more boxes", "######\n#@$$.#\n######\n", {}, "2 boxes and 1 goals", 2},
+      {"open", "#####\n#@$. \n#####\n", {}, "rejected: the walls leave the player's area open at row 2 column 5\n", 2},
+      {"more boxes", "######\n#@$$.#\n######\n", {}, "rejected: 2 boxes and 1 goal\n", 2},
+      {"more goals in closed walls", "#####\n#@$.#\n# . #\n#####\n", {}, "rejected: 1 box and 2 goals\n", 2},
+      {"65 boxes", many_boxes(65), {}, "rejected: 65 boxes can move, more than the 64 a search takes\n", 2},
       {"unsolvable", "#####\n#@ .#\n#$  #\n#####\n", {}, "no solution exists", 1},
       {"time", TWO_MOVE_LEVEL, {"-time", "-5"},
        "no solution found: a negative time limit (-5 s) ends the search at once", 1, 2},
