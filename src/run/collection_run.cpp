@@ -13,8 +13,12 @@
 #include "run/argument_check.h"
 #include "run/extra_searches.h"
 #include "run/level_input.h"
+#include "run/level_jobs.h"
+#include "run/live_line.h"
 #include "run/replay_check.h"
 #include "run/run_messages.h"
+#include "run/search_count.h"
+#include "run/solve_driver.h"
 #include "run/single_run.h"
 #include "run/solution_file.h"
 #include "run/solutions_file.h"
@@ -109,7 +113,8 @@ std::string file_text(const run_options& options, const std::vector<level_slot>&
 }  // namespace
 
 int32_t run_collection(const run_options& options, const std::vector<collection_level>& levels,
-                       const std::vector<int64_t>& chosen, int32_t threads, int64_t started_us) {
+                       const std::vector<int64_t>& chosen, int32_t threads, int32_t jobs,
+                       int64_t started_us) {
   const bool tell = options.verbose || isatty(2);
   const std::string& name = options.solution_file;
   std::vector<level_slot> slots(levels.size());
@@ -156,31 +161,54 @@ int32_t run_collection(const run_options& options, const std::vector<collection_
   };
 
   const std::string count = std::to_string(levels.size());
+  auto heading_of = [&](size_t k) { return "level " + std::to_string(k + 1) + " of " + count; };
   size_t searched = 0;
-  for (level_slot& slot : slots) {
-    if (!slot.chosen || (slot.old.solved && !options.force)) continue;
+  auto level_ended = [&](size_t k, const run_ending& ending, const std::string& moves) {
+    level_slot& slot = slots[k];
     const collection_level& level = *slot.level;
-    const size_t k = static_cast<size_t>(&slot - slots.data());
-    put_level_text(level);
-    const std::string heading = "level " + std::to_string(k + 1) + " of " + count;
-    const bool cut = level_reader_text(level).size() > static_cast<size_t>(LEVEL_TEXT_BYTES);
-    const run_ending ending = solve_level_text(threads, heading + ", ", cut);
-    if (stop_signal() != 0) break;
     slot.searched = true;
     slot.found.level = level;
     slot.found.solved = ending.code == EXIT_SOLVED;
     if (slot.found.solved) {
-      slot.found.moves = solution_text;
+      slot.found.moves = moves;
     } else {
       slot.found.why = ending.line;
     }
     ++searched;
     const bool old_kept = !slot.found.solved && slot.in_old_file && slot.old.solved;
     if (tell)
-      say(heading + " (" + level.title + "): " + ending.line +
+      say(heading_of(k) + " (" + level.title + "): " + ending.line +
           (old_kept ? "; the earlier solution is kept" : ""));
     if (rewritten && !write_now() && tell && write_failed)
       say("the solutions file " + quoted(name) + " could not be written after this level; it is tried again");
+  };
+  auto solve_slot = [&](size_t k) {
+    const collection_level& level = *slots[k].level;
+    put_level_text(level);
+    const bool cut = level_reader_text(level).size() > static_cast<size_t>(LEVEL_TEXT_BYTES);
+    return solve_level_text(threads, heading_of(k) + ", ", cut);
+  };
+
+  std::vector<size_t> order;
+  for (size_t k = 0; k < slots.size(); ++k)
+    if (slots[k].chosen && !(slots[k].old.solved && !options.force)) order.push_back(k);
+  if (jobs <= 1 || order.size() <= 1) {
+    for (const size_t k : order) {
+      const run_ending ending = solve_slot(k);
+      if (stop_signal() != 0) break;
+      level_ended(k, ending, ending.code == EXIT_SOLVED ? std::string(solution_text) : "");
+    }
+  } else {
+    // Each level in a process of its own; with one core a level, each on a core of its own.
+    live_line_allow(false);
+    const bool one_core = search_cores == 1;
+    run_level_jobs(
+        order, jobs,
+        [&](size_t k, int32_t place) {
+          if (one_core) keep_to_one_core(place);
+          return solve_slot(k);
+        },
+        [&](size_t k, const level_outcome& outcome) { level_ended(k, outcome.ending, outcome.moves); });
   }
   release_working_areas();
   reap_unstarted_searches(true);

@@ -15,6 +15,7 @@
 #include "run/collection_levels.h"
 #include "run/collection_run.h"
 #include "run/level_input.h"
+#include "run/level_jobs.h"
 #include "run/run_ending.h"
 #include "run/run_messages.h"
 #include "run/run_options.h"
@@ -160,14 +161,23 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   // The pair alone is never held back, so without -cores there is nothing to say.
   if (options.cores_given && !fit.why.empty()) say(fit.why);
   search_cores = fit.count;
-  // The pair then shares the one core: nothing of the run takes a second.
-  if (search_cores == 1) keep_to_one_core(0);
+  const bool collection =
+      options.levels.kind == level_selection::some || options.levels.kind == level_selection::all;
+  int32_t jobs = 1;
+  if (options.jobs_given && !collection) {
+    say("-jobs is for a run of several levels (-level all or a list); one level runs alone");
+  } else if (options.jobs > 1) {
+    std::string why;
+    jobs = fit_job_count(options.jobs, search_cores, usable_cpus(), available_memory_bytes(), why);
+    if (!why.empty()) say(why);
+  }
+  // The pair then shares the one core: nothing of the run takes a second. Levels side by
+  // side each take a core of their own.
+  if (search_cores == 1 && jobs == 1) keep_to_one_core(0);
 
   if (!reserve_working_areas()) {
     // A solutions file holds a collection run's levels: it never gives way to the line of a
     // single run, and a collection run writes nothing.
-    const bool collection =
-        options.levels.kind == level_selection::some || options.levels.kind == level_selection::all;
     const bool keep = collection || holds_solutions_file(options.solution_file.c_str());
     if (!keep) write_output(options.solution_file, "Out of memory.\n", false);
     if (tell || keep)
@@ -189,6 +199,6 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   if (is_stream(options.level_file)) started_us = clock_us();
   catch_stop_signals();
   if (plan.kind == run_plan::collection)
-    return finish(run_collection(options, plan.levels, plan.chosen, threads, started_us));
+    return finish(run_collection(options, plan.levels, plan.chosen, threads, jobs, started_us));
   return finish(run_single_level(options, threads, started_us, plan.other_levels, plan.text_cut));
 }

@@ -16,6 +16,7 @@
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "run/command_line.h"
+#include "run/level_jobs.h"
 #include "run/live_line.h"
 #include "run/solutions_file.h"
 #include "run/solve_driver.h"
@@ -247,6 +248,74 @@ TEST_F(ProgramRun, LevelListsAndRangesChooseTheLevelsOfTheSolutionsFile) {
     }
     EXPECT_EQ(r.exit_code, every_solved ? 0 : 1);
     ASSERT_EQ(unlink(path("sols.sok").c_str()), 0);
+  }
+}
+
+// -jobs runs levels side by side, each in a process of its own: the solutions file holds
+// the same levels with the same verdicts, in level order, however the levels end.
+TEST_F(ProgramRun, LevelsSideBySideWriteTheSameSolutionsFileInLevelOrder) {
+  std::string file;
+  for (int round = 0; round < 3; ++round)
+    for (size_t k = 0; k < 4; ++k) file += std::string("; ") + TITLES[k] + "\n" + *BOARDS[k] + "\n";
+  write_file("levels.txt", file);
+  auto verdicts = [&](const std::string& name) {
+    std::vector<std::string> seen;
+    for (const std::string& entry : entries_of(read_file(name))) {
+      const size_t note = entry.find("\n\n");
+      seen.push_back(entry.substr(0, note) + (moves_of(entry) == "-" ? entry.substr(note) : " solved"));
+    }
+    return seen;
+  };
+  ASSERT_EQ(run({"-in", "levels.txt", "-out", "one.sok", "-level", "all", "-time", "20"}).exit_code, 0);
+  for (const char* jobs : {"2", "4", "12"}) {
+    SCOPED_TRACE(std::string("-jobs ") + jobs);
+    const run_result r =
+        run({"-in", "levels.txt", "-out", "side.sok", "-level", "all", "-jobs", jobs, "-time", "20", "-v", "-status"});
+    EXPECT_EQ(r.exit_code, 1);
+    // A line per level, then the summary (after a line saying what held -jobs back, if any).
+    size_t level_lines = 0;
+    for (size_t at = r.err.find("pushsolve: level "); at != std::string::npos;
+         at = r.err.find("pushsolve: level ", at + 1))
+      ++level_lines;
+    EXPECT_EQ(level_lines, 12u) << r.err;
+    EXPECT_NE(r.err.find("pushsolve: solved 6 of 12 levels in "), std::string::npos) << r.err;
+    EXPECT_EQ(verdicts("side.sok"), verdicts("one.sok"));
+    for (const std::string& entry : entries_of(read_file("side.sok"))) {
+      const std::string moves = moves_of(entry);
+      if (moves == "-") continue;
+      const size_t board = entry.find('\n') + 1;
+      EXPECT_TRUE(independent_replay(entry.substr(board, entry.find("\n\n") - board + 1), moves)) << entry;
+    }
+    ASSERT_EQ(unlink(path("side.sok").c_str()), 0);
+  }
+  // With one level there is nothing to run side by side.
+  const run_result one = run({"-in", "levels.txt", "-out", "sol.txt", "-level", "1", "-jobs", "4"});
+  EXPECT_EQ(one.err, "pushsolve: -jobs is for a run of several levels (-level all or a list); one level"
+                     " runs alone\n");
+  expect_solution("sol.txt", ONE_PUSH);
+}
+
+TEST(LevelJobs, AreHeldToTheCoresAndTheMemoryOfEveryLevelsSearches) {
+  constexpr size_t GB = 1000000000;
+  struct {
+    int32_t wanted, cores, cpus;
+    size_t memory;
+    int32_t jobs;
+    const char* why;
+  } cases[] = {
+      {4, 2, 16, 64 * GB, 4, ""},
+      {4, 2, 0, 0, 4, ""},  // nothing known holds nothing back
+      {8, 2, 15, 64 * GB, 7, "-jobs 8: this process may use 15 cores, 2 a level; 7 run at once"},
+      {4, 1, 4, 64 * GB, 4, ""},
+      {4, 4, 6, 64 * GB, 1, "-jobs 4: this process may use 6 cores, 4 a level; 1 run at once"},
+      {4, 2, 16, 10 * GB, 2, "-jobs 4: 10.0 GB of memory is free, room for 2 levels at once; 2 run at once"},
+      {4, 1, 16, 10 * GB, 2, "-jobs 4: 10.0 GB of memory is free, room for 2 levels at once; 2 run at once"},
+      {4, 2, 16, 2 * GB, 1, "-jobs 4: 2.0 GB of memory is free, room for 0 levels at once; 1 run at once"},
+  };
+  for (auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(fit_job_count(c.wanted, c.cores, c.cpus, c.memory, why), c.jobs) << c.why;
+    EXPECT_EQ(why, c.why);
   }
 }
 
