@@ -585,31 +585,33 @@ TEST_F(ProgramRun, AnUnknownOptionIsAUsageErrorWithStatus) {
 }
 
 // -cores 1 keeps every thread of the run on one core; without it the threads may use all.
+// (A sanitizer's own thread, started before main, keeps the cores it had.)
 TEST_F(ProgramRun, OneCoreKeepsEveryThreadOfTheRunOnOneCore) {
   write_file("long.txt", MICROBAN_IV_98);
+  // The cores each thread may use, as lists, read while the search runs.
   auto cores_of_threads = [&](const char* cores) {
-    // The threads' allowed cores, read while the search runs.
     const std::string script = std::string("'") + PUSHSOLVE_BINARY +
                                "' -in long.txt -out sol.txt -time 3 -cores " + cores +
                                " & sleep 1; cat /proc/$!/task/*/status | grep Cpus_allowed_list; wait";
     const run_result r = run_command("/bin/sh", {"-c", script}, 60);
-    std::set<std::string> lists;
-    size_t threads = 0;
+    std::vector<std::string> lists;
     for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
-      lists.insert(r.out.substr(at, end - at));
-      ++threads;
+      const std::string line = r.out.substr(at, end - at);  // "Cpus_allowed_list:\t0-14"
+      lists.push_back(line.substr(line.find('\t') + 1));
     }
-    EXPECT_GE(threads, 3u) << r.out;  // the main thread and the pair
     return lists;
   };
-  const std::set<std::string> one = cores_of_threads("1");
-  ASSERT_EQ(one.size(), 1u);
-  const std::string list = *one.begin();
-  EXPECT_EQ(list.find_first_of(",-"), std::string::npos) << list;  // a single core
-  const std::set<std::string> two = cores_of_threads("2");
-  ASSERT_EQ(two.size(), 1u);
+  auto single = [](const std::string& list) { return list.find_first_of(",-") == std::string::npos; };
+  const std::vector<std::string> one = cores_of_threads("1");
+  std::set<std::string> kept;
+  for (const std::string& list : one)
+    if (single(list)) kept.insert(list);
+  EXPECT_GE(std::count_if(one.begin(), one.end(), single), 3) << testing::PrintToString(one);  // main and the pair
+  EXPECT_EQ(kept.size(), 1u) << testing::PrintToString(one);
   if (sysconf(_SC_NPROCESSORS_ONLN) > 1) {
-    EXPECT_NE(*two.begin(), list);
+    const std::vector<std::string> two = cores_of_threads("2");
+    EXPECT_GE(two.size(), 3u);
+    EXPECT_EQ(std::count_if(two.begin(), two.end(), single), 0) << testing::PrintToString(two);
   }
 }
 
