@@ -334,29 +334,45 @@ def check_solutions_file(level_path: str, solutions_text: str, selection: str | 
     given = read_solutions_file(solutions_text)
     numbers = (parse_level_selection(selection, len(levels)) if selection
                else range(1, len(levels) + 1))
+    # A run of some levels (pushsolve -level 3-7) writes those alone, in file order: each
+    # entry belongs to the level whose board it holds. A file that is no such subsequence
+    # is compared level by level, so that the first board that differs is named.
+    entry_of = {n: given[n - 1] for n in range(1, min(len(given), len(levels)) + 1)}
+    aligned, k = {}, 0
+    for entry in given:
+        while k < len(levels) and levels[k].rows != entry.rows:
+            k += 1
+        if k == len(levels):
+            break
+        aligned[k + 1] = entry
+        k += 1
+    else:
+        if len(given) < len(levels):
+            entry_of = aligned
     counts = {"solved": 0, "not solved": 0, "WRONG": 0}
     for number in numbers:
         level = levels[number - 1]
+        entry = entry_of.get(number)
         verdict, detail = "WRONG", ""
-        if number > len(given):
+        if entry is None:
             detail = "not in the solutions file"
-        elif given[number - 1].rows != level.rows:
+        elif entry.rows != level.rows:
             detail = "its board in the solutions file is not the collection's"
-        elif given[number - 1].bad_line is not None:
-            detail = f"a Solution section holds {given[number - 1].bad_line!r}, which is no moves"
-        elif given[number - 1].solutions:
-            for letters in given[number - 1].solutions:
+        elif entry.bad_line is not None:
+            detail = f"a Solution section holds {entry.bad_line!r}, which is no moves"
+        elif entry.solutions:
+            for letters in entry.solutions:
                 result = replay(level.rows, letters)
                 if not result.ok:
                     detail = result.reason
                     break
             else:
-                letters = given[number - 1].solutions[0]
+                letters = entry.solutions[0]
                 pushes = sum(1 for ch in letters if ch.isupper())
                 verdict, detail = "solved", f"{len(letters)} moves, {pushes} pushes"
         else:
             verdict = "not solved"
-            detail = given[number - 1].note or "no solution given"
+            detail = entry.note or "no solution given"
         counts[verdict] += 1
         separator = ", " if verdict == "solved" else ": "
         print(f"level {number} ({level.title}): {verdict}{separator}{detail}")

@@ -13,11 +13,6 @@ namespace {
 
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-bool takes_value(const char* arg) {
-  return same(arg, "-in") || same(arg, "-out") || same(arg, "-time") || same(arg, "-cores") ||
-         same(arg, "-level");
-}
-
 bool asks_help(const char* arg) { return same(arg, "-h") || same(arg, "--help"); }
 
 // A dash and then a letter or a second dash: what a person types as an option. "-5" stays
@@ -46,6 +41,7 @@ const char* meant_option(const char* arg) {
                                          {"time", "-time"},
                                          {"cores", "-cores"},
                                          {"level", "-level"},
+                                         {"jobs", "-jobs"},
                                          {"force", "-force"},
                                          {"status", "-status"},
                                          {"verbose", "-v"},
@@ -79,13 +75,14 @@ const char* value_name(const char* option) {
   if (same(option, "-in")) return "the level file name";
   if (same(option, "-out")) return "the solution file name";
   if (same(option, "-cores")) return "the number of searches";
-  if (same(option, "-level")) return "the level number";
+  if (same(option, "-level")) return "the levels";
+  if (same(option, "-jobs")) return "the number of levels at once";
   return "the time limit";
 }
 
 }  // namespace
 
-argument_check check_arguments(int argc, char** argv) {
+argument_check check_arguments(int argc, char** argv, const program_options& options) {
   argument_check check;
   bool help = false;
   bool version = false;
@@ -130,7 +127,9 @@ argument_check check_arguments(int argc, char** argv) {
       const char* meant = meant_option(arg);
       check.slips.push_back("unknown option " + quoted(arg) +
                             (meant ? std::string(" (did you mean ") + meant + "?)"
-                                   : std::string(" (the options are -in, -out and -time)")));
+                                   : std::string(" (the options are -in, -out, -time, -cores, -level,"
+                                                 " -jobs, -force, -v and -status)")));
+      check.unknown_option = true;
       // A mistyped option usually has its value after it; one message is enough for both.
       i += i + 1 < argc && !looks_like_option(argv[i + 1]) ? 2 : 1;
     } else {
@@ -139,7 +138,6 @@ argument_check check_arguments(int argc, char** argv) {
     }
   }
 
-  const program_options options = argc >= 3 ? walk_options(argc, argv) : program_options{};
   const bool level_named = options.level_file[0] != '\0';
   const bool solution_named = options.solution_file[0] != '\0';
   if (level_named && solution_named) {
@@ -165,7 +163,8 @@ argument_check check_arguments(int argc, char** argv) {
 
 const char* usage_text() {
   return "Usage: pushsolve -in LEVELFILE -out SOLUTIONFILE [-time SECONDS]\n"
-         "                 [-cores N] [-level N | -level all] [-force] [-v] [-status]\n"
+         "                 [-cores N] [-level N | LIST | all] [-jobs J] [-force] [-v]\n"
+         "                 [-status]\n"
          "\n"
          "Solves the first Sokoban level of LEVELFILE (XSB text) and writes the solution\n"
          "to SOLUTIONFILE as one line of moves: u r d l walk, U R D L push a box.\n"
@@ -186,10 +185,17 @@ const char* usage_text() {
          "  -level N           solve the N-th level of a collection file (counted from 1,\n"
          "                     as bench/collection_runner.py numbers them); the whole\n"
          "                     file is read, each level as a level file alone\n"
-         "  -level all         solve every level in turn, each with the whole time limit,\n"
-         "                     and write one solutions file: each level's title, board\n"
-         "                     and \"Solution (MOVES/PUSHES)\" with its moves, or a\n"
-         "                     \"Not solved: WHY\" note (the SOK layout)\n"
+         "  -level LIST        solve some levels of a collection, a list of numbers and\n"
+         "                     ranges as 3-7 or 1-20,25, or -level all for every level,\n"
+         "                     each with the whole time limit, into one solutions file:\n"
+         "                     each level's title, board and \"Solution (MOVES/PUSHES)\"\n"
+         "                     with its moves, or a \"Not solved: WHY\" note (the SOK\n"
+         "                     layout), rewritten after every level; a run over a\n"
+         "                     solutions file of the same levels keeps the solutions\n"
+         "                     that replay and searches the rest\n"
+         "  -jobs J            with -level all or a list, J levels at once, each in a\n"
+         "                     process of its own with the -cores searches; 1 when absent;\n"
+         "                     held to the cores and the memory as -cores is\n"
          "  -force             replace SOLUTIONFILE even when it holds something other than\n"
          "                     a solution (move letters and line ends, \"Out of memory.\",\n"
          "                     or a solutions file that -level all wrote)\n"

@@ -17,6 +17,7 @@ namespace {
 constexpr int64_t REDRAW_MS = 1000;
 
 bool drawing = false;  // standard error is a terminal
+bool allowed = true;
 bool drawn = false;    // a line stands on the terminal now
 std::string line_heading;
 int64_t begun_ms = 0;
@@ -97,13 +98,15 @@ std::string live_line_text(int64_t elapsed_ms, size_t resident) {
 void live_line_begin(const std::string& heading) {
   forward_activity = ACTIVITY_NONE;
   reverse_activity = ACTIVITY_NONE;
-  drawing = isatty(2) != 0;
+  drawing = allowed && isatty(2) != 0;
   line_heading = heading;
   begun_ms = clock_ms();
   // The first line after a second: a level solved at once draws none.
   last_draw_ms = begun_ms;
   driver_poll_hook = poll;
 }
+
+void live_line_allow(bool allow) { allowed = allow; }
 
 void live_line_end() {
   if (drawn) write_all("\r\x1b[K");

@@ -14,5 +14,9 @@ void live_line_begin(const std::string& heading);
 // resident memory: "12 s, thread A phase 1 stage 7, thread B general search, 1.2 GB".
 std::string live_line_text(int64_t elapsed_ms, size_t resident);
 
+// Whether a line may be drawn at all: levels searched side by side draw none, since their
+// lines would overwrite one another.
+void live_line_allow(bool allowed);
+
 // Clears the line, if one is drawn, so that the next line starts on an empty row.
 void live_line_end();

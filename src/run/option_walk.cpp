@@ -8,15 +8,18 @@ bool is_switch(const char* arg) {
          std::strcmp(arg, "-status") == 0;
 }
 
+bool takes_value(const char* arg) {
+  for (const char* name : {"-in", "-out", "-time", "-cores", "-level", "-jobs"})
+    if (std::strcmp(arg, name) == 0) return true;
+  return false;
+}
+
 program_options walk_options(int argc, char** argv) {
   program_options options;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* before = argv[i - 1];
-    if (i > 1 && (std::strcmp(before, "-in") == 0 || std::strcmp(before, "-out") == 0 ||
-                  std::strcmp(before, "-time") == 0 || std::strcmp(before, "-cores") == 0 ||
-                  std::strcmp(before, "-level") == 0))
-      continue;
+    if (i > 1 && takes_value(before)) continue;
     if (std::strcmp(arg, "-force") == 0) options.force = true;
     if (std::strcmp(arg, "-v") == 0) options.verbose = true;
     if (std::strcmp(arg, "-status") == 0) options.status = true;
@@ -35,30 +38,12 @@ program_options walk_options(int argc, char** argv) {
     } else if (std::strcmp(arg, "-level") == 0) {
       options.level_choice = argv[i + 1];
       options.level_given = true;
+    } else if (std::strcmp(arg, "-jobs") == 0) {
+      options.jobs_text = argv[i + 1];
+      options.jobs_given = true;
     }
   }
   return options;
-}
-
-level_request parse_level_choice(const program_options& options) {
-  level_request request;
-  if (!options.level_given) return request;
-  const char* text = options.level_choice;
-  if (std::strcmp(text, "all") == 0) {
-    request.kind = level_request::all;
-    return request;
-  }
-  // Digits alone, a number from 1; a long run of them is simply a level past the last.
-  int64_t value = 0;
-  const char* p = text;
-  for (; *p >= '0' && *p <= '9'; ++p) value = value < INT32_MAX ? value * 10 + (*p - '0') : value;
-  if (p == text || *p != '\0' || value == 0) {
-    request.kind = level_request::invalid;
-    return request;
-  }
-  request.kind = level_request::one;
-  request.number = value;
-  return request;
 }
 
 int32_t parse_time_limit(const char* text) {
@@ -102,7 +87,8 @@ std::string time_hint(const char* text) {
   // A whole number past the int range is read as the end of the range.
   const bool past_range =
       whole && !zero && digits != std::to_string(seconds < 0 ? -static_cast<int64_t>(seconds) : seconds);
-  if (whole && !zero && !past_range) return "";
+  const bool negative = seconds < 0;
+  if (whole && !zero && !past_range && !negative) return "";
   bool plain = *text != '\0';
   for (const char* c = text; *c; ++c) plain = plain && !space(*c);
   constexpr size_t SHOWN_CHARS = 40;  // a run of thousands of digits is cut in the line
@@ -111,6 +97,7 @@ std::string time_hint(const char* text) {
   if (!plain) shown = "'" + shown + "'";
   const std::string head = "-time " + shown + " is read as " + std::to_string(seconds) + " s";
   if (zero) return head + ", the default";
+  if (negative && !past_range) return head + ": a negative limit ends the search at once";
   if (past_range) return head + ", the " + (seconds < 0 ? "smallest" : "largest") + " limit there is";
   return head + ": the limit is whole seconds";
 }

@@ -10,8 +10,10 @@ struct program_options {
   const char* time_text = "";
   bool time_given = false;  // -time has a value, which may be empty
   const char* cores_text = "";  // -cores: searches at once
-  const char* level_choice = "";  // -level: a level number of a collection, or "all"
+  const char* level_choice = "";  // -level: levels of a collection: numbers, ranges or "all"
   bool level_given = false;
+  const char* jobs_text = "";  // -jobs: levels of a collection at once
+  bool jobs_given = false;
   // Switches without a value, anywhere on the line, the last argument included; a switch
   // word right after -in, -out or -time is that option's value instead.
   bool force = false;    // -force: an existing -out that is no solution file is replaced
@@ -22,18 +24,13 @@ struct program_options {
 // True for the words of the switches above.
 bool is_switch(const char* arg);
 
-// Walks argv[1 .. argc-2] for "-in", "-out", "-time", "-cores" and "-level", each taking the
-// argument after it;
+// True for the words of the options that take the argument after them as their value.
+bool takes_value(const char* arg);
+
+// Walks argv[1 .. argc-2] for the options that take a value, each taking the argument
+// after it;
 // that argument is examined as an option in its turn, and a later occurrence wins.
 program_options walk_options(int argc, char** argv);
-
-// What -level asks for: one level of a collection (its number from 1), all of them, or a
-// value that is neither.
-struct level_request {
-  enum kind_t { none, one, all, invalid } kind = none;
-  int64_t number = 0;
-};
-level_request parse_level_choice(const program_options& options);
 
 // Seconds of the time text: leading white space, a sign, then digits up to the first
 // other character (none reads 0). 0 becomes 600; values beyond the int range saturate.
@@ -41,5 +38,6 @@ int32_t parse_time_limit(const char* text);
 
 // What a time text that is no whole number of seconds is read as, in one line for standard
 // error without "pushsolve: ", or "" for a whole number (white space around it allowed):
-// a fraction, an exponent, a word, 0, a lone sign, an empty value, a number past the range.
+// a fraction, an exponent, a word, 0, a lone sign, an empty value, a number past the range,
+// a negative limit.
 std::string time_hint(const char* text);

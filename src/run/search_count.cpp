@@ -69,3 +69,21 @@ int32_t parse_cores(const char* text, std::string& hint) {
   }
   return static_cast<int32_t>(value);
 }
+
+bool keep_to_one_core(int32_t slot) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return false;
+  const int32_t count = CPU_COUNT(&set);
+  if (count <= 0) return false;
+  int32_t wanted = slot % count;
+  for (int32_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &set)) continue;
+    if (wanted-- > 0) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  return false;
+}

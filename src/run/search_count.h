@@ -20,3 +20,8 @@ int32_t usable_cpus();
 // The value of -cores: a whole number from 1; what else is given counts as 2, with a line
 // for standard error in `hint`.
 int32_t parse_cores(const char* text, std::string& hint);
+
+// Keeps this thread, and the threads and processes it starts from now on, on one core: the
+// `slot`-th of the cores this process may use (counted round). For -cores 1, so that a run
+// takes one core of a shared machine. False when the system refuses.
+bool keep_to_one_core(int32_t slot);

@@ -106,6 +106,19 @@ bool holds_other_than_solution(const char* name) {
   return !(head == line || head == line + "\n" || head == line + "\r\n");
 }
 
+bool holds_solutions_file(const char* name) {
+  struct stat st;
+  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[128];
+  ssize_t got;
+  do got = read(fd, head, sizeof head);
+  while (got < 0 && errno == EINTR);
+  close(fd);
+  return got > 0 && starts_with_solutions_mark(std::string(head, static_cast<size_t>(got)));
+}
+
 bool names_same_file(const char* a, const char* b) {
   if (std::strcmp(a, b) == 0) return true;
   struct stat sa;
@@ -129,6 +142,13 @@ std::string solution_file_problem(const char* name) {
   if (access(folder.c_str(), W_OK | X_OK) != 0)
     return "folder " + quoted(folder) + " cannot be written: " + error_text(errno);
   return "";
+}
+
+bool replaced_whole(const char* name) {
+  const std::string path = written_path(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return true;
+  return S_ISREG(st.st_mode) && stream_of(path) < 0;
 }
 
 std::string write_file_whole(const char* name, const char* text) {

@@ -16,6 +16,9 @@ std::string solution_file_problem(const char* name);
 // replacing it could lose a level or a collection.
 bool holds_other_than_solution(const char* name);
 
+// True when the name is a regular file that starts with the mark of a solutions file.
+bool holds_solutions_file(const char* name);
+
 // Puts the text into the file whole. A regular file (or a new one) is written as a
 // temporary file in the same folder and renamed over it, so a reader sees the old file or
 // the new one and never a part, and a failed write leaves the old file as it was. A device
@@ -23,6 +26,11 @@ bool holds_other_than_solution(const char* name);
 // place: the stream's own descriptor is written, so what it already holds stays before the
 // text. Returns "" or what went wrong.
 std::string write_file_whole(const char* name, const char* text);
+
+// True when write_file_whole puts a new file in place of this name (a regular file, or
+// none yet), so that writing it again replaces what was written before; false for what is
+// written in place, after what it holds.
+bool replaced_whole(const char* name);
 
 // Writes the whole text to an open descriptor (standard output for "-out -"). Returns ""
 // or what went wrong.

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "run/collection_levels.h"
+
 namespace {
 
 bool reads_as_board_line(const std::string& line) {
@@ -42,4 +44,51 @@ std::string solutions_file_text(const std::vector<std::string>& notes,
     }
   }
   return text;
+}
+
+std::vector<solutions_entry> read_solutions_entries(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  const std::vector<collection_level> levels = split_collection(text);
+  std::vector<solutions_entry> entries;
+  size_t i = 0;
+  for (const collection_level& level : levels) {
+    while (i < lines.size() && !reads_as_board_line(lines[i])) ++i;
+    while (i < lines.size() && reads_as_board_line(lines[i])) ++i;
+    solutions_entry entry;
+    entry.level = level;
+    bool section = false;  // inside the first Solution section
+    bool moves_read = false;
+    bool bad = false;
+    for (; i < lines.size() && !reads_as_board_line(lines[i]); ++i) {
+      const std::string& line = lines[i];
+      if (section) {
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+          section = false;
+          continue;
+        }
+        for (char c : line) bad = bad || std::strchr("urdlURDL \t", c) == nullptr || c == '\0';
+        for (char c : line)
+          if (c != ' ' && c != '\t') entry.moves += c;
+        continue;
+      }
+      if (!moves_read && line.rfind("Solution", 0) == 0) {
+        section = true;
+        moves_read = true;
+      } else if (entry.why.empty() && line.rfind("Not solved: ", 0) == 0) {
+        entry.why = line.substr(12);
+      }
+    }
+    entry.solved = moves_read && !bad;
+    if (!entry.solved) entry.moves.clear();
+    entries.push_back(std::move(entry));
+  }
+  return entries;
 }

@@ -27,3 +27,9 @@ struct solutions_entry {
 // The whole file: the mark, then the notes (one line each), then the levels.
 std::string solutions_file_text(const std::vector<std::string>& notes,
                                 const std::vector<solutions_entry>& entries);
+
+// The levels of a solutions file as this program writes it, read back (a person may have
+// edited it): each board with its title, the moves of its first Solution section (letters
+// wrapped over lines are joined; a section that holds anything else gives none), or its
+// "Not solved:" note. Empty when the text holds no board.
+std::vector<solutions_entry> read_solutions_entries(const std::string& text);

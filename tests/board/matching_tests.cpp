@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ struct MatchCase {
   int32_t result;
   Rows after;  // entries left when the test ends
 };
+
+// A case prints as its name, so that CTest's test names stay short and readable.
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 
 class MatchTable : public ::testing::TestWithParam<MatchCase> {};
 

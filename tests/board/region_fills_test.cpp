@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -285,6 +287,9 @@ struct FreezeCase {
   std::vector<std::string> rows;
   std::vector<FreezeBox> boxes;
 };
+
+// A case prints as its name, so that CTest's test names stay short and readable.
+void PrintTo(const FreezeCase& c, std::ostream* os) { *os << c.name; }
 
 class FreezeTable : public ::testing::TestWithParam<FreezeCase> {};
 

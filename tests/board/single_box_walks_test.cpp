@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -160,6 +162,9 @@ struct LineCase {
   bool pull;
   std::vector<std::string> cells;  // expected walk
 };
+
+// A case prints as its name, so that CTest's test names stay short and readable.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineWalks : public ::testing::TestWithParam<LineCase> {};
 

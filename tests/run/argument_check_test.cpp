@@ -1,5 +1,6 @@
 // What the program tells a person about a command line, worked out without running it.
 #include "run/argument_check.h"
+#include "run/option_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@ argument_check check(std::vector<std::string> args) {
   std::vector<char*> argv{const_cast<char*>("pushsolve")};
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return check_arguments(static_cast<int>(argv.size()) - 1, argv.data());
+  const int argc = static_cast<int>(argv.size()) - 1;
+  return check_arguments(argc, argv.data(), walk_options(argc, argv.data()));
 }
 
-const char* const OPTIONS = "(the options are -in, -out and -time)";
+const char* const OPTIONS =
+    "(the options are -in, -out, -time, -cores, -level, -jobs, -force, -v and -status)";
 
 TEST(ArgumentCheck, OneLinePerSlip) {
   struct {

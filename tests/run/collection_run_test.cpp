@@ -16,10 +16,12 @@
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "run/command_line.h"
+#include "run/level_jobs.h"
 #include "run/live_line.h"
 #include "run/solutions_file.h"
 #include "run/solve_driver.h"
 #include "support/program_run.h"
+#include "support/solutions_entries.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
 
@@ -51,21 +53,6 @@ size_t lines_in(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// The entries of a solutions file after its notes: title, board and what follows, each
-// entry starting at a blank line.
-std::vector<std::string> entries_of(const std::string& file) {
-  std::vector<std::string> entries;
-  size_t at = file.find("\n\n");
-  while (at != std::string::npos) {
-    const size_t next = file.find("\n\n", at + 2);
-    const size_t after_board = next == std::string::npos ? next : file.find("\n\n", next + 2);
-    entries.push_back(file.substr(at + 2, after_board == std::string::npos ? std::string::npos
-                                                                            : after_board - at - 1));
-    at = after_board;
-  }
-  return entries;
-}
-
 TEST_F(ProgramRun, LevelSolvesTheNthLevelOfACollection) {
   write_file("levels.txt", COLLECTION);
   struct {
@@ -75,7 +62,7 @@ TEST_F(ProgramRun, LevelSolvesTheNthLevelOfACollection) {
     const std::string* board;
   } cases[] = {
       {"1", 0, "solved: ", &ONE_PUSH},
-      {"2", 2, "exactly one player", nullptr},
+      {"2", 2, "rejected: 2 players", nullptr},
       {"3", 1, "no solution exists", nullptr},
       {"4", 0, "solved: ", &TWO_BOXES},
       {"04", 0, "solved: ", &TWO_BOXES},
@@ -147,6 +134,19 @@ TEST_F(ProgramRun, WithoutLevelACollectionIsReadAsBefore) {
     } else {
       EXPECT_EQ(read_file("sol.txt"), "");
     }
+    // With -v a person is told of the other levels and how to pick them; a file of one
+    // level has none to tell of.
+    const run_result told = run({"-in", c.file, "-out", "sol.txt", "-time", "5", "-v"});
+    if (c.solved) {
+      EXPECT_NE(told.err.find(std::string("\npushsolve: '") + c.file +
+                              "' holds 4 levels and this run solves the first; -level N, a list"
+                              " such as -level 3-7, or -level all picks others\n"),
+                std::string::npos)
+          << told.err;
+      EXPECT_EQ(told.err.rfind("pushsolve: solved: ", 0), 0u) << told.err;
+    } else {
+      EXPECT_EQ(told.err.find(" holds "), std::string::npos) << told.err;
+    }
     // -level 1 reads the whole file: the level past the first 12,000 bytes is found.
     ASSERT_EQ(run({"-in", c.file, "-out", "sol.txt", "-level", "1"}).exit_code, 0);
     expect_solution("sol.txt", ONE_PUSH);
@@ -182,13 +182,13 @@ TEST_F(ProgramRun, LevelAllWritesOneSolutionsFileInTheSokLayout) {
       EXPECT_EQ(title, "Solution (" + std::to_string(moves.size()) + "/" + std::to_string(pushes) + ")");
     } else {
       EXPECT_EQ(rest.rfind("Not solved: ", 0), 0u) << rest;
-      EXPECT_NE(rest.find(k == 1 ? "exactly one player" : "no solution exists"), std::string::npos);
+      EXPECT_NE(rest.find(k == 1 ? "rejected: 2 players" : "no solution exists"), std::string::npos);
       EXPECT_EQ(lines_in(rest), 1u) << rest;
     }
   }
   // A line per level and a summary with -v; -status says whether every level was solved.
   const run_result told =
-      run({"-in", "levels.txt", "-out", "sols.sok", "-level", "all", "-v", "-status"});
+      run({"-in", "levels.txt", "-out", "told.sok", "-level", "all", "-v", "-status"});
   EXPECT_EQ(told.exit_code, 1);
   EXPECT_EQ(lines_in(told.err), 5u) << told.err;
   EXPECT_NE(told.err.find("pushsolve: level 3 of 4 (Dead box): no solution exists"), std::string::npos)
@@ -199,6 +199,124 @@ TEST_F(ProgramRun, LevelAllWritesOneSolutionsFileInTheSokLayout) {
   EXPECT_EQ(all.exit_code, 0);
   EXPECT_TRUE(starts_with_solutions_mark(all.out)) << all.out;
   EXPECT_EQ(entries_of(all.out).size(), 2u) << all.out;
+}
+
+// A list of numbers and ranges, as the runner's --levels takes it, chooses levels for a
+// solutions file that holds them in file order; a range past the last level, an empty one
+// or a range the wrong way round is a usage error that writes nothing.
+TEST_F(ProgramRun, LevelListsAndRangesChooseTheLevelsOfTheSolutionsFile) {
+  write_file("levels.txt", COLLECTION);
+  struct {
+    const char* level;
+    std::vector<size_t> titles;  // indices into TITLES, in the file's order; none: a usage error
+    const char* said = "";       // the usage error's line
+  } cases[] = {
+      {"1-2", {0, 1}},
+      {"2,4", {1, 3}},
+      {"4,1", {0, 3}},
+      {"1-2,2-3", {0, 1, 2}},
+      {" 3 - 4 ", {2, 3}},
+      {"4-4", {3}},  // one level, but a range: a solutions file
+      {"1,,4,", {0, 3}},
+      {"1-5", {}, "-level 1-5: 'levels.txt' holds 4 levels; nothing is written"},
+      {"3-1", {}, "-level '3-1' is no level (a range goes from the smaller number to the larger)"},
+      {"0-2", {}, "-level '0-2' is no level (levels are counted from 1)"},
+      {"1-", {}, "-level '1-' is no level: give a number from 1"},
+      {",", {}, "-level ',' is no level: give a number from 1"},
+      {"1;2", {}, "-level '1;2' is no level: give a number from 1"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string("-level '") + c.level + "'");
+    const run_result r =
+        run({"-in", "levels.txt", "-out", "sols.sok", "-level", c.level, "-status", "-time", "10"});
+    if (c.titles.empty()) {
+      EXPECT_EQ(r.exit_code, 3);
+      EXPECT_EQ(r.err.rfind(std::string("pushsolve: ") + c.said, 0), 0u) << r.err;
+      EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+      EXPECT_FALSE(exists("sols.sok"));
+      continue;
+    }
+    const std::string file = read_file("sols.sok");
+    ASSERT_TRUE(starts_with_solutions_mark(file)) << file;
+    const std::vector<std::string> entries = entries_of(file);
+    ASSERT_EQ(entries.size(), c.titles.size()) << file;
+    bool every_solved = true;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const size_t k = c.titles[i];
+      EXPECT_EQ(entries[i].rfind(std::string(TITLES[k]) + "\n" + *BOARDS[k] + "\n", 0), 0u) << entries[i];
+      every_solved = every_solved && (k == 0 || k == 3);
+    }
+    EXPECT_EQ(r.exit_code, every_solved ? 0 : 1);
+    ASSERT_EQ(unlink(path("sols.sok").c_str()), 0);
+  }
+}
+
+// -jobs runs levels side by side, each in a process of its own: the solutions file holds
+// the same levels with the same verdicts, in level order, however the levels end.
+TEST_F(ProgramRun, LevelsSideBySideWriteTheSameSolutionsFileInLevelOrder) {
+  std::string file;
+  for (int round = 0; round < 3; ++round)
+    for (size_t k = 0; k < 4; ++k) file += std::string("; ") + TITLES[k] + "\n" + *BOARDS[k] + "\n";
+  write_file("levels.txt", file);
+  auto verdicts = [&](const std::string& name) {
+    std::vector<std::string> seen;
+    for (const std::string& entry : entries_of(read_file(name))) {
+      const size_t note = entry.find("\n\n");
+      seen.push_back(entry.substr(0, note) + (moves_of(entry) == "-" ? entry.substr(note) : " solved"));
+    }
+    return seen;
+  };
+  ASSERT_EQ(run({"-in", "levels.txt", "-out", "one.sok", "-level", "all", "-time", "20"}).exit_code, 0);
+  for (const char* jobs : {"2", "4", "12"}) {
+    SCOPED_TRACE(std::string("-jobs ") + jobs);
+    const run_result r =
+        run({"-in", "levels.txt", "-out", "side.sok", "-level", "all", "-jobs", jobs, "-time", "20", "-v", "-status"});
+    EXPECT_EQ(r.exit_code, 1);
+    // A line per level, then the summary (after a line saying what held -jobs back, if any).
+    size_t level_lines = 0;
+    for (size_t at = r.err.find("pushsolve: level "); at != std::string::npos;
+         at = r.err.find("pushsolve: level ", at + 1))
+      ++level_lines;
+    EXPECT_EQ(level_lines, 12u) << r.err;
+    EXPECT_NE(r.err.find("pushsolve: solved 6 of 12 levels in "), std::string::npos) << r.err;
+    EXPECT_EQ(verdicts("side.sok"), verdicts("one.sok"));
+    for (const std::string& entry : entries_of(read_file("side.sok"))) {
+      const std::string moves = moves_of(entry);
+      if (moves == "-") continue;
+      const size_t board = entry.find('\n') + 1;
+      EXPECT_TRUE(independent_replay(entry.substr(board, entry.find("\n\n") - board + 1), moves)) << entry;
+    }
+    ASSERT_EQ(unlink(path("side.sok").c_str()), 0);
+  }
+  // With one level there is nothing to run side by side.
+  const run_result one = run({"-in", "levels.txt", "-out", "sol.txt", "-level", "1", "-jobs", "4"});
+  EXPECT_EQ(one.err, "pushsolve: -jobs is for a run of several levels (-level all or a list); one level"
+                     " runs alone\n");
+  expect_solution("sol.txt", ONE_PUSH);
+}
+
+TEST(LevelJobs, AreHeldToTheCoresAndTheMemoryOfEveryLevelsSearches) {
+  constexpr size_t GB = 1000000000;
+  struct {
+    int32_t wanted, cores, cpus;
+    size_t memory;
+    int32_t jobs;
+    const char* why;
+  } cases[] = {
+      {4, 2, 16, 64 * GB, 4, ""},
+      {4, 2, 0, 0, 4, ""},  // nothing known holds nothing back
+      {8, 2, 15, 64 * GB, 7, "-jobs 8: this process may use 15 cores, 2 a level; 7 run at once"},
+      {4, 1, 4, 64 * GB, 4, ""},
+      {4, 4, 6, 64 * GB, 1, "-jobs 4: this process may use 6 cores, 4 a level; 1 run at once"},
+      {4, 2, 16, 10 * GB, 2, "-jobs 4: 10.0 GB of memory is free, room for 2 levels at once; 2 run at once"},
+      {4, 1, 16, 10 * GB, 2, "-jobs 4: 10.0 GB of memory is free, room for 2 levels at once; 2 run at once"},
+      {4, 2, 16, 2 * GB, 1, "-jobs 4: 2.0 GB of memory is free, room for 0 levels at once; 1 run at once"},
+  };
+  for (auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(fit_job_count(c.wanted, c.cores, c.cpus, c.memory, why), c.jobs) << c.why;
+    EXPECT_EQ(why, c.why);
+  }
 }
 
 TEST_F(ProgramRun, AnOldSolutionsFileIsReplacedButACollectionIsLeftAlone) {

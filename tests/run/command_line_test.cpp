@@ -169,14 +169,14 @@ TEST_F(ProgramRun, ATimeThatIsNoWholeNumberIsSaidWithItsReading) {
       {"- 5", {"-time '- 5' is read as 600 s, the default"}},
       {"", {"the value after -time is empty", "-time '' is read as 600 s, the default"}},
       {"99999999999", {"-time 99999999999 is read as 2147483647 s, the largest limit there is"}},
-      {"-1.5", {"-time -1.5 is read as -1 s: the limit is whole seconds"}, false},
+      {"-1.5", {"-time -1.5 is read as -1 s: a negative limit ends the search at once"}, false},
+      {"-5", {"-time -5 is read as -5 s: a negative limit ends the search at once"}, false},
       // Whole numbers: nothing to say.
       {"5", {}},
       {"+5", {}},
       {"0007", {}},
       {" 7 ", {}},
       {"2147483647", {}},
-      {"-5", {}, false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE("'" + c.time + "'");
@@ -505,7 +505,8 @@ TEST_F(ProgramRun, SlipsAreSaidOnStandardErrorAndTheFilesBehaveAsBefore) {
     bool solved = true;             // it holds the solution, else nothing
   } cases[] = {
       {{"-in", "level.txt", "-out", "sol.txt"}, {}, "sol.txt"},
-      {{"-in", "level.txt", "-out", "sol.txt", "-time", "-5"}, {}, "sol.txt", false},
+      {{"-in", "level.txt", "-out", "sol.txt", "-time", "-5"},
+       {"-time -5 is read as -5 s: a negative limit ends the search at once"}, "sol.txt", false},
       {{}, {"-in LEVELFILE and -out SOLUTIONFILE are needed"}, nullptr},
       {{"--in", "level.txt", "-out", "sol.txt"},
        {"unknown option '--in' (did you mean -in?)", "-in LEVELFILE is needed"}, nullptr},
@@ -550,35 +551,127 @@ TEST_F(ProgramRun, SlipsAreSaidOnStandardErrorAndTheFilesBehaveAsBefore) {
   }
 }
 
+// With -status a caller counts on the exit code: a mistyped option is a usage error and
+// nothing is searched. Without it the run goes on with the defaults, as always.
+TEST_F(ProgramRun, AnUnknownOptionIsAUsageErrorWithStatus) {
+  write_file("level.txt", SOLVABLE_LEVEL);
+  struct {
+    std::vector<std::string> args;
+    const char* slip;
+  } cases[] = {
+      {{"--time", "5"}, "unknown option '--time' (did you mean -time?)"},
+      {{"-tme", "5"}, "unknown option '-tme' (did you mean -time?)"},
+      {{"-x"}, "unknown option '-x' (the options are -in, -out, -time, -cores, -level, -jobs, -force,"
+               " -v and -status)"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.slip);
+    std::vector<std::string> args{"-in", "level.txt", "-out", "sol.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const run_result plain = run(args);
+    expect_clean_exit(plain);
+    EXPECT_EQ(plain.err, std::string("pushsolve: ") + c.slip + "\n");
+    expect_solution("sol.txt", SOLVABLE_LEVEL);
+    ASSERT_EQ(unlink(path("sol.txt").c_str()), 0);
+    args.push_back("-status");
+    const run_result r = run(args);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.err, std::string("pushsolve: ") + c.slip +
+                         "\npushsolve: an unknown option is a usage error with -status; nothing is"
+                         " searched\n");
+    EXPECT_FALSE(exists("sol.txt"));
+  }
+}
+
+// -cores 1 keeps every thread of the run on one core; without it the threads may use all.
+// (A sanitizer's own thread, started before main, keeps the cores it had.)
+TEST_F(ProgramRun, OneCoreKeepsEveryThreadOfTheRunOnOneCore) {
+  write_file("long.txt", MICROBAN_IV_98);
+  // The cores each thread may use, as lists, read while the search runs.
+  auto cores_of_threads = [&](const char* cores) {
+    const std::string script = std::string("'") + PUSHSOLVE_BINARY +
+                               "' -in long.txt -out sol.txt -time 3 -cores " + cores +
+                               " & sleep 1; cat /proc/$!/task/*/status | grep Cpus_allowed_list; wait";
+    const run_result r = run_command("/bin/sh", {"-c", script}, 60);
+    std::vector<std::string> lists;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+      const std::string line = r.out.substr(at, end - at);  // "Cpus_allowed_list:\t0-14"
+      lists.push_back(line.substr(line.find('\t') + 1));
+    }
+    return lists;
+  };
+  auto single = [](const std::string& list) { return list.find_first_of(",-") == std::string::npos; };
+  const std::vector<std::string> one = cores_of_threads("1");
+  std::set<std::string> kept;
+  for (const std::string& list : one)
+    if (single(list)) kept.insert(list);
+  EXPECT_GE(std::count_if(one.begin(), one.end(), single), 3) << testing::PrintToString(one);  // main and the pair
+  EXPECT_EQ(kept.size(), 1u) << testing::PrintToString(one);
+  if (sysconf(_SC_NPROCESSORS_ONLN) > 1) {
+    const std::vector<std::string> two = cores_of_threads("2");
+    EXPECT_GE(two.size(), 3u);
+    EXPECT_EQ(std::count_if(two.begin(), two.end(), single), 0) << testing::PrintToString(two);
+  }
+}
+
+// Rows of boxes, each with a free row above and below it so that every box can move, and
+// a row of goals under each.
+std::string many_boxes(int boxes) {
+  std::string level = std::string(30, '#') + "\n#@" + std::string(27, ' ') + "#\n";
+  for (int left = boxes; left > 0; left -= 26) {
+    const int n = left < 26 ? left : 26;
+    for (char c : {'$', ' ', '.', ' '})
+      level += "# " + std::string(c == ' ' ? 0 : n, c) + std::string(c == ' ' ? 27 : 27 - n, ' ') + "#\n";
+  }
+  return level + std::string(30, '#') + "\n";
+}
+
 TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
   const std::string wall52(52, '#');
   struct {
     const char* name;
     std::string level;
     std::vector<std::string> more;  // further arguments
-    const char* said;               // in the one line of standard error with -v
+    const char* said;               // in the last line of standard error with -v
     int code;                       // with -status
+    size_t lines = 1;               // of standard error; a negative limit gets its hint
   } cases[] = {
       {"solved", SOLVABLE_LEVEL, {}, "solved: ", 0},
-      {"no board", REJECTED_LEVEL, {}, "rejected: no board lines", 2},
-      {"two players", "#####\n#@$.#\n#@  #\n#####\n", {}, "exactly one player", 2},
-      {"tab in a row", "#####\n#@$.#\n#\t  #\n#####\n", {}, "2 rows and 5 columns", 2},
+      // Each rule a level breaks, named in words.
+      {"no board", REJECTED_LEVEL, {}, "rejected: no board lines (lines of # @ + $ * . - _ and spaces)", 2},
+      {"board past the bytes read", std::string(13000, ';') + "\n" + SOLVABLE_LEVEL, {},
+       "rejected: no board lines within the first 12,000 bytes, the most of a level file that is read", 2},
+      {"no player", "#####\n# $.#\n#####\n", {}, "rejected: no player (@ or +)\n", 2},
+      {"two players", "#####\n#@$.#\n#@  #\n#####\n", {}, "rejected: 2 players\n", 2},
+      {"no box", "#####\n#@ .#\n#####\n", {}, "rejected: no box\n", 2},
+      {"no goal, no player", "#####\n# $ #\n#####\n", {}, "rejected: no player (@ or +), no goal\n", 2},
+      {"blank line inside", "#####\n#@$.#\n\n#   #\n#####\n", {},
+       "rejected: a board of 2 rows and 5 columns, at least 3 of each; a blank line ends the board"
+       " after row 2, and board lines follow it\n", 2},
+      {"tab in a row", "#####\n#@$.#\n#\t  #\n#####\n", {},
+       "a line with a tab (a tab is not floor) ends the board after row 2, and board lines follow it", 2},
       {"51 columns", wall52 + "\n#@$." + std::string(47, ' ') + "#\n" + wall52 + "\n", {},
        "a row reaches column 52, at most 50", 2},
-      {"open", "#####\n#@$. \n#####\n", {}, "do not close the player's area", 2},
-      {"more boxes", "######\n#@$$.#\n######\n", {}, "2 boxes and 1 goals", 2},
+      {"open", "#####\n#@$. \n#####\n", {}, "rejected: the walls leave the player's area open at row 2 column 5\n", 2},
+      {"more boxes", "######\n#@$$.#\n######\n", {}, "rejected: 2 boxes and 1 goal\n", 2},
+      {"more goals in closed walls", "#####\n#@$.#\n# . #\n#####\n", {}, "rejected: 1 box and 2 goals\n", 2},
+      // More boxes than the pair takes: the feature-space search alone solves it.
+      {"65 boxes", many_boxes(65), {}, "solved: ", 0},
       {"unsolvable", "#####\n#@ .#\n#$  #\n#####\n", {}, "no solution exists", 1},
-      {"time", TWO_MOVE_LEVEL, {"-time", "-5"}, "no solution found", 1},
+      {"time", TWO_MOVE_LEVEL, {"-time", "-5"},
+       "no solution found: a negative time limit (-5 s) ends the search at once", 1, 2},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     write_file("level.txt", c.level);
     std::vector<std::string> args{"-in", "level.txt", "-out", "sol.txt"};
     args.insert(args.end(), c.more.begin(), c.more.end());
-    // Without the new options (and without a terminal): as before, nothing said, code 0.
+    // Without the new options (and without a terminal): as before, nothing said but a
+    // hint on the time, code 0.
     const run_result plain = run(args);
     expect_clean_exit(plain);
-    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), static_cast<long>(c.lines) - 1);
     EXPECT_EQ(plain.out, "");
     args.push_back("-v");
     args.push_back("-status");
@@ -586,7 +679,7 @@ TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, c.code);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<long>(c.lines)) << r.err;
     EXPECT_EQ(r.err.rfind("pushsolve: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     if (c.code == 0) {

@@ -41,34 +41,45 @@ TEST_F(ProgramRun, FailedWriteLeavesTheOldFileAndNoPartOfTheNew) {
   EXPECT_EQ(full.out, "");
 }
 
-TEST_F(ProgramRun, UnwritablePlaceIsSaidAtTheStartAndNothingIsWritten) {
-  write_file("level.txt", MICROBAN_1);
+// A -out that cannot be written is a usage error before anything is searched, for one
+// level and for a collection alike: a long search whose result would be lost never starts.
+TEST_F(ProgramRun, AnUnwritableOutputIsAUsageErrorBeforeAnySearch) {
   write_file("long.txt", MICROBAN_IV_98);
+  write_file("levels.txt", "; long\n" + std::string(MICROBAN_IV_98) + "\n; one\n" + MICROBAN_1);
+  write_file("readonly.sok", "");
+  ASSERT_EQ(chmod(path("readonly.sok").c_str(), 0444), 0);
   ASSERT_EQ(mkdir(path("adir").c_str(), 0700), 0);
   const std::set<std::string> before = listing();
   struct {
     const char* out;
     const char* said;
+    bool as_root;  // root writes a read-only file all the same
   } cases[] = {
-      {"nodir/sol.txt", "(folder 'nodir' does not exist)"},
-      {"level.txt/sol.txt", "('level.txt' is not a folder)"},
-      {"adir", "(it is a folder)"},
+      {"nodir/sol.txt", "(folder 'nodir' does not exist)", true},
+      {"long.txt/sol.txt", "('long.txt' is not a folder)", true},
+      {"adir", "(it is a folder)", true},
+      {"readonly.sok", "(Permission denied)", false},
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(c.out);
-    const run_result r = run({"-in", "level.txt", "-out", c.out});
-    expect_clean_exit(r);
-    EXPECT_NE(
-        r.err.find(std::string("the solution file '") + c.out + "' cannot be written " + c.said),
-        std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("was not written"), std::string::npos) << r.err;
-    EXPECT_EQ(listing(), before);
+    if (geteuid() == 0 && !c.as_root) continue;
+    for (const std::vector<std::string>& level : {std::vector<std::string>{"-in", "long.txt"},
+                                                  {"-in", "levels.txt", "-level", "all"},
+                                                  {"-in", "levels.txt", "-level", "1-2"}}) {
+      SCOPED_TRACE(std::string(c.out) + " " + level.back());
+      std::vector<std::string> args = level;
+      args.insert(args.end(), {"-out", c.out, "-time", "300"});
+      for (const bool status : {false, true}) {
+        if (status) args.push_back("-status");
+        const run_result r = run(args, 20);
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, status ? 3 : 0);
+        EXPECT_LT(r.seconds, 5.0);
+        EXPECT_EQ(r.err, std::string("pushsolve: the solution file '") + c.out + "' cannot be written " +
+                             c.said + "; nothing is searched\n");
+        EXPECT_EQ(listing(), before);
+      }
+    }
   }
-  // Said before the search, not after it: the run is stopped long before its time is up.
-  const run_result r = run({"-in", "long.txt", "-out", "nodir/sol.txt", "-time", "300"}, 2);
-  EXPECT_FALSE(r.exited);
-  EXPECT_NE(r.err.find("(folder 'nodir' does not exist)"), std::string::npos) << r.err;
 }
 
 TEST_F(ProgramRun, ReplacedFileKeepsItsPermissionsAndLinksStayLinks) {

@@ -99,6 +99,14 @@ class CheckSolutionsFileTest(unittest.TestCase):
         code, out = self.check(text, "--levels", "2")
         self.assertEqual(code, 1)
         self.assertNotIn("level 1", out)
+        # A run of some levels writes those alone: each entry is found by its board.
+        selected = solutions(GOOD[0], GOOD[2])
+        code, out = self.check(selected, "--levels", "1,3")
+        self.assertEqual(code, 0, out)
+        self.assertIn("level 3 (stuck): not solved: no solution exists", out)
+        code, out = self.check(selected)
+        self.assertEqual(code, 1, out)
+        self.assertIn("level 2 (two): WRONG: not in the solutions file", out)
 
     def test_a_solutions_file_is_read_back_as_written(self):
         levels = sl.read_solutions_file(solutions(*GOOD))
