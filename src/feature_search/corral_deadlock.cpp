@@ -12,6 +12,8 @@ namespace {
 
 // The most boxes a corral's small search moves.
 constexpr size_t FENCE_LIMIT = 24;
+// The most verdicts kept.
+constexpr size_t VERDICT_LIMIT = 1 << 18;
 
 }  // namespace
 
@@ -144,6 +146,25 @@ bool corral_deadlock::solve_reduced(const std::vector<uint16_t>& start, int32_t 
   for (const int32_t c : queue_) mark_[static_cast<size_t>(c)] = 0;
   place(state.data(), CELL_FLOOR);
   if (meets) return true;
+
+  std::vector<uint16_t> key(start);
+  key.push_back(state[k]);
+  for (int32_t c = 0; c < f_.cells; ++c)
+    if (in_corral_[static_cast<size_t>(c)]) {
+      key.push_back(static_cast<uint16_t>(c));
+      break;
+    }
+  uint64_t key_hash = 0x51ed27;
+  for (const uint16_t c : key) key_hash = (key_hash ^ position_store::cell_key(c)) * 0x100000001b3ull;
+  const auto known = verdicts_.equal_range(key_hash);
+  for (auto it = known.first; it != known.second; ++it) {
+    const uint32_t at = it->second;
+    if (verdict_pool_[at] == key.size() &&
+        std::equal(key.begin(), key.end(), verdict_pool_.begin() + static_cast<std::ptrdiff_t>(at) + 1)) {
+      ++remembered_;
+      return verdict_pool_[at + 1 + key.size()] != 0;
+    }
+  }
   add(state.data());
 
   bool solved = false;
@@ -190,6 +211,12 @@ bool corral_deadlock::solve_reduced(const std::vector<uint16_t>& start, int32_t 
     }
     for (const int32_t c : region_cells) mark_[static_cast<size_t>(c)] = 0;
     place(s.data(), CELL_FLOOR);
+  }
+  if (verdicts_.size() < VERDICT_LIMIT) {
+    verdicts_.emplace(key_hash, static_cast<uint32_t>(verdict_pool_.size()));
+    verdict_pool_.push_back(static_cast<uint16_t>(key.size()));
+    verdict_pool_.insert(verdict_pool_.end(), key.begin(), key.end());
+    verdict_pool_.push_back(solved || open ? 1 : 0);
   }
   return solved || open;
 }

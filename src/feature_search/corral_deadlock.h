@@ -23,6 +23,7 @@ class corral_deadlock {
   bool dead(int32_t* b, int32_t moved, int32_t player);
 
   uint64_t searches() const { return searches_; }
+  uint64_t remembered() const { return remembered_; }
 
  private:
   bool corral_is_dead(int32_t* b, int32_t region);
@@ -32,6 +33,7 @@ class corral_deadlock {
   const level_facts& f_;
   int32_t node_limit_;
   uint64_t searches_ = 0;
+  uint64_t remembered_ = 0;
   std::vector<int32_t> label_;    // region of every free cell of the position, 0 elsewhere
   std::vector<int32_t> reduced_;  // the small search's board
   std::vector<int32_t> mark_;
@@ -40,6 +42,11 @@ class corral_deadlock {
   // The small search's states: box cells (k each) then the zone, in one pool.
   std::vector<uint16_t> pool_;
   std::unordered_multimap<uint64_t, uint32_t> seen_;
+  // Verdicts of earlier small searches: the fence's cells, the player's zone and the
+  // corral's smallest cell name one (the fence and the walls bound the corral), then 1 when
+  // it was solved or cut short.
+  std::vector<uint16_t> verdict_pool_;
+  std::unordered_multimap<uint64_t, uint32_t> verdicts_;
 };
 
 }  // namespace feature_search

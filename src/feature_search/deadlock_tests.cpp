@@ -59,6 +59,26 @@ bool goal_matching::matches(const uint16_t* boxes, const uint8_t* frozen) {
   return true;
 }
 
+bool goal_matching::set_base(const uint16_t* boxes) {
+  has_base_ = matches(boxes, nullptr);
+  if (has_base_) base_owner_ = goal_owner_;
+  return has_base_;
+}
+
+bool goal_matching::matches_moved(int32_t i, int32_t cell) {
+  if (!has_base_) return false;
+  const int32_t words = f_.goal_words;
+  goal_owner_ = base_owner_;
+  for (size_t g = 0; g < goal_owner_.size(); ++g)
+    if (goal_owner_[g] == i) goal_owner_[g] = -1;
+  const uint64_t* kept = reach_[static_cast<size_t>(i)];
+  reach_[static_cast<size_t>(i)] = f_.reach_of(cell);
+  for (int32_t w = 0; w < words; ++w) seen_[static_cast<size_t>(w)] = 0;
+  const bool ok = augment(i);
+  reach_[static_cast<size_t>(i)] = kept;
+  return ok;
+}
+
 bool freezes_off_goal(int32_t* b, int32_t cell) { return freeze_test(b, cell) == 1; }
 
 }  // namespace feature_search

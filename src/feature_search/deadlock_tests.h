@@ -15,8 +15,17 @@ class goal_matching {
   // boxes: n cells; frozen: n flags (may be null).
   bool matches(const uint16_t* boxes, const uint8_t* frozen);
 
+  // A matching of these boxes kept as the base for matches_moved (false, and no base, when
+  // there is none).
+  bool set_base(const uint16_t* boxes);
+  // Whether the base's boxes still match with box i moved to `cell`: the base matching with
+  // that box's goal given up and one augmenting path from it. The base is kept.
+  bool matches_moved(int32_t i, int32_t cell);
+
  private:
   bool augment(int32_t box);
+  bool has_base_ = false;
+  std::vector<int32_t> base_owner_;
 
   const level_facts& f_;
   std::vector<const uint64_t*> reach_;  // per box of the current call

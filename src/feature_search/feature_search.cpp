@@ -225,7 +225,7 @@ int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t
     const int32_t regions = m.regions;
     if (store_.find(child_boxes_.data(), hash, zone) != NO_POSITION) {
       ++counts_.duplicates;
-    } else if (!matching_.matches(child_boxes_.data(), nullptr)) {
+    } else if (!matching_.matches_moved(m.box, to)) {
       ++counts_.unmatched;
     } else if (corral_.dead(board_.data(), to, zone)) {
       ++counts_.corrals;
@@ -264,6 +264,8 @@ int32_t feature_space_search::process(const entry& e) {
   ++counts_.picks;
   const uint32_t p = e.position;
   generate_moves(p);
+  // The children differ from it by one box: each is matched from its matching.
+  matching_.set_base(store_.boxes(p));
   if (e.rest == 0) {
     choose_advised();
     for (const int32_t a : advised_) {
