@@ -72,13 +72,18 @@ bool corral_deadlock::corral_is_dead(int32_t* b, int32_t region) {
       if (label_[static_cast<size_t>(from)] != 1 || b[to] != CELL_FLOOR) continue;
       if (label_[static_cast<size_t>(to)] != region) return false;
     }
-  // Boxes that touch the fence stand with it: without them the player might walk in where
-  // they keep him out. Any choice of boxes keeps the verdict sound; more only sharpens it.
-  for (size_t i = 0; i < fence.size() && fence.size() < FENCE_LIMIT; ++i)
+  // A box that touches both the fence and the player's region stands with the fence:
+  // without it the player might walk in where it keeps him out. Any choice of boxes keeps
+  // the verdict sound; these sharpen it at little cost.
+  const size_t own = fence.size();
+  for (size_t i = 0; i < own && fence.size() < FENCE_LIMIT; ++i)
     for (int32_t d = 0; d < 4; ++d) {
       const int32_t x = fence[i] + dir_offset[d];
       if (b[x] != CELL_BOX || std::find(fence.begin(), fence.end(), x) != fence.end()) continue;
-      fence.push_back(static_cast<uint16_t>(x));
+      bool touches_player = false;
+      for (int32_t e = 0; e < 4 && !touches_player; ++e)
+        touches_player = label_[static_cast<size_t>(x + dir_offset[e])] == 1;
+      if (touches_player) fence.push_back(static_cast<uint16_t>(x));
     }
   std::sort(fence.begin(), fence.end());
   ++searches_;
