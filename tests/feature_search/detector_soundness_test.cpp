@@ -10,7 +10,7 @@
 // solves it too. The reference also rules on the start of every level and on the first
 // deadlock each detector finds there, which holds the two searches to each other.
 //
-// PUSHSOLVE_FEATURE_LEVELS=N checks N solvable levels instead of the default few dozen;
+// PUSHSOLVE_FEATURE_LEVELS=N checks N solvable levels instead of 150 (20 when sanitized);
 // PUSHSOLVE_FEATURE_SEED=S starts at seed S; PUSHSOLVE_FEATURE_POSITIONS=P takes levels of
 // up to P positions (20000).
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -134,7 +135,7 @@ TEST_F(FeatureSearch, AlreadySolvedLevelsGetTheEmptySolution) {
   } cases[] = {
       {"a box on its goal that can move", "######\n#@*  #\n######\n"},
       {"a box frozen on its goal, which the reader makes a wall", "####\n#@*#\n####\n"},
-      {"one box of each kind", "#######\n#@* *##\n#######\n"},
+      {"one of each kind", "######\n#*   #\n# *  #\n#@   #\n######\n"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);

@@ -1,14 +1,15 @@
 // The packing plan and the features a position is filed by, on small drawn boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/run_state.h"
 #include "board/board_model.h"
+#include "feature_search/drawn_facts.h"
 #include "feature_search/features.h"
 #include "feature_search/packing_plan.h"
-#include "feature_search/drawn_facts.h"
 
 using namespace feature_search;
 
