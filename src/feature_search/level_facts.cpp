@@ -51,7 +51,8 @@ bool read_level_facts(level_facts& f) {
     }
   }
   f.player = player_start;
-  if (f.goals.size() != f.start_boxes.size() || f.goals.empty()) return false;
+  // No goals left is a level whose every box the reader froze on its goal: solved.
+  if (f.goals.size() != f.start_boxes.size()) return false;
   f.goal_words = static_cast<int32_t>((f.goals.size() + 63) / 64);
   f.reach.assign(static_cast<size_t>(cell_count) * static_cast<size_t>(f.goal_words), 0);
   f.live.assign(static_cast<size_t>(cell_count), 0);
