@@ -260,9 +260,55 @@ int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t
   return result;
 }
 
+int32_t feature_space_search::take_one_rest_move(const entry& e) {
+  const uint32_t p = e.position;
+  auto it = rest_lists_.find(p);
+  if (it == rest_lists_.end()) {
+    generate_moves(p);
+    choose_advised();
+    std::vector<uint8_t> advised(moves_.size(), 0);
+    for (const int32_t a : advised_) advised[static_cast<size_t>(a)] = 1;
+    rest_list list{static_cast<uint32_t>(rest_pool_.size()), 0, 0};
+    for (size_t m = 0; m < moves_.size(); ++m) {
+      if (advised[m]) continue;
+      const move& x = moves_[m];
+      rest_pool_.push_back(stored_move{static_cast<uint16_t>(x.box), static_cast<uint16_t>(x.to),
+                                       static_cast<uint16_t>(x.zone), static_cast<uint16_t>(x.regions)});
+      ++list.count;
+    }
+    // Onto a goal first, then the moves that leave fewer regions of floor.
+    std::stable_sort(rest_pool_.begin() + list.offset, rest_pool_.end(), [&](const stored_move& a, const stored_move& b) {
+      const bool ga = f_.goal_index[a.to] >= 0, gb = f_.goal_index[b.to] >= 0;
+      if (ga != gb) return ga;
+      return a.regions < b.regions;
+    });
+    queued_bytes_ += sizeof(stored_move) * list.count;
+    it = rest_lists_.emplace(p, list).first;
+  } else {
+    load(p);
+  }
+  matching_.set_base(store_.boxes(p));
+  rest_list& list = it->second;
+  // The next move that makes a position not yet stored.
+  while (list.next < list.count) {
+    const stored_move& s = rest_pool_[list.offset + list.next++];
+    const uint64_t before = counts_.positions;
+    const int32_t r = make_child(p, move{s.box, s.to, s.zone, s.regions, 0}, e.weight);
+    if (r != STATUS_OK) return r;
+    if (counts_.positions != before) break;
+  }
+  if (list.next < list.count) {
+    push_entry(store_.header(p).cell, p, e.weight, 1);
+  } else {
+    rest_lists_.erase(it);
+  }
+  return STATUS_OK;
+}
+
 int32_t feature_space_search::process(const entry& e) {
   ++counts_.picks;
   const uint32_t p = e.position;
+  if (e.rest != 0 && config_.one_move_per_pick) return take_one_rest_move(e);
   generate_moves(p);
   // The children differ from it by one box: each is matched from its matching.
   matching_.set_base(store_.boxes(p));

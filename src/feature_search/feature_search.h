@@ -73,6 +73,18 @@ class feature_space_search {
     int32_t regions;  // regions of floor after the move
     int32_t pushes;
   };
+  // A position's moves beyond its advised ones, kept from the first time its rest is taken.
+  struct stored_move {
+    uint16_t box;
+    uint16_t to;
+    uint16_t zone;
+    uint16_t regions;
+  };
+  struct rest_list {
+    uint32_t offset;
+    uint32_t count;
+    uint32_t next;
+  };
   struct entry {
     int32_t weight;
     uint32_t order;
@@ -95,6 +107,7 @@ class feature_space_search {
   uint32_t cell_for(const feature_values& v);
   feature_values evaluate(int32_t regions, const uint16_t* boxes);
   int32_t process(const entry& e);
+  int32_t take_one_rest_move(const entry& e);
   int32_t run_loop();
 
   const level_facts& f_;
@@ -128,6 +141,8 @@ class feature_space_search {
   std::vector<std::vector<entry>> cell_lists_;
   std::vector<feature_values> cell_values_;
   std::unordered_map<uint64_t, uint32_t> cell_index_;  // feature key -> cell
+  std::vector<stored_move> rest_pool_;
+  std::unordered_map<uint32_t, rest_list> rest_lists_;
   size_t queued_bytes_ = 0;
   size_t queue_budget_ = 0;
 };

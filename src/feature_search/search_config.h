@@ -36,6 +36,10 @@ struct search_config {
   // Goals of the plan beyond the packed ones that count as filled for the out-of-plan
   // feature and advisor.
   int32_t plan_lookahead = 2;
+  // A position's other moves when it is taken again: 1 one move that makes a new position
+  // each time it is taken (it goes back into its cell while it has moves left), 0 all of
+  // them at once.
+  int32_t one_move_per_pick = 1;
   // Stored positions at most; 0: as many as the memory allows.
   int64_t node_limit = 0;
 };
