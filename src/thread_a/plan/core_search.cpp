@@ -106,7 +106,7 @@ insert_result core_expand(int32_t box) {
   return insert_result::stored;
 }
 
-search_result core_search() {
+void core_start() {
   core_reset();
   root_player = goal_zone_count == 1 ? goal_zone_cells[0] : 0;
   core_top_bucket = 0;
@@ -120,27 +120,39 @@ search_result core_search() {
   } else {
     for (int32_t z = 0; z < goal_zone_count; ++z) core_insert(-1, goal_zone_cells[z]);
   }
-  const int32_t n = box_count;
-  for (int32_t i = 0; i < n; ++i) hard_map[cur_cells[i]] = CELL_FLOOR;
+  for (int32_t i = 0; i < box_count; ++i) hard_map[cur_cells[i]] = CELL_FLOOR;
+}
 
-  while (stop_flag.load(std::memory_order_relaxed) == STOP_NONE) {
-    if (deadline_passed()) break;
+search_result core_step() {
+  core_node* node = core_pop();
+  if (node == nullptr) return search_result::queue_empty;
+  unpack(*node);
+  const int32_t n = box_count;
+  for (int32_t i = 0; i < n; ++i) {
+    if (i == node->moved_box || node->box_class[i] == BOX_SET_ASIDE) continue;
+    const insert_result r = core_expand(i);
+    if (r != insert_result::stored) {
+      // A goal path too long to replay leaves no plan: the search has failed.
+      if (r == insert_result::found && !extract_plan()) return search_result::exhausted;
+      return search_result_of(r);
+    }
+    // One box's pulls on a large open board can take tens of milliseconds (a fill for
+    // every entry when the player's cell is not free), so a state of 64 boxes can take
+    // over a second: the clock is read between boxes. core_start resets the maps.
+    if (search_must_stop()) return search_result::stopped;
+  }
+  take_boxes_off(*node);
+  return search_result::go_on;
+}
+
+search_result core_search() {
+  core_start();
+  while (!search_must_stop()) {
     // The side search's turns; its solution ends this search too.
     const search_result turns = side_turns();
     if (turns == search_result::solved || turns == search_result::stopped) return turns;
-    core_node* node = core_pop();
-    if (node == nullptr) return search_result::queue_empty;
-    unpack(*node);
-    for (int32_t i = 0; i < n; ++i) {
-      if (i == node->moved_box || node->box_class[i] == BOX_SET_ASIDE) continue;
-      const insert_result r = core_expand(i);
-      if (r != insert_result::stored) {
-        // A goal path too long to replay leaves no plan: the search has failed.
-        if (r == insert_result::found && !extract_plan()) return search_result::exhausted;
-        return search_result_of(r);
-      }
-    }
-    take_boxes_off(*node);
+    const search_result r = core_step();
+    if (r != search_result::go_on) return r;
   }
   return search_result::stopped;
 }

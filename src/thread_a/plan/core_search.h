@@ -10,6 +10,11 @@ namespace thread_a {
 // queue_empty, solved (goal state stored and plan extracted, or the side search solved the
 // level), exhausted (node limit, or a goal path too long to replay), stopped.
 search_result core_search();
+// core_search in parts: the roots stored, then one state popped and the pulls of its boxes
+// stored. A step answers go_on, queue_empty, solved, exhausted, or stopped when the run
+// must end part way through the state (the maps are then left for core_start to reset).
+void core_start();
+search_result core_step();
 // Every pull of one box of the popped state: stored, or the first insert's other answer.
 insert_result core_expand(int32_t box);
 

@@ -69,6 +69,38 @@ TEST(CoreSearch, AStopDuringPlanExtractionLeavesNoPlan) {
   EXPECT_GT(plan_count, 0);
 }
 
+TEST(CoreSearch, AStopPartWayThroughAStateEndsItAfterOneBox) {
+  // A state of many boxes on a large board can take a second to expand: a stop raised
+  // while it is expanded ends it after the box in hand, and the next search is unharmed.
+  prepare(kSeventeenBoxes);
+  core_start();
+  ASSERT_EQ(core_node_count, 1);
+  ASSERT_EQ(core_step(), search_result::go_on);
+  const int32_t whole_state = core_node_count;
+  ASSERT_EQ(core_search(), search_result::solved);
+  const int32_t nodes = core_node_count;
+  const int32_t entries = plan_count;
+
+  for (const bool by_flag : {true, false}) {
+    SCOPED_TRACE(by_flag ? "stop flag" : "deadline");
+    core_start();
+    if (by_flag) {
+      stop_flag = STOP_NOW;
+    } else {
+      set_deadline_in_ms(-1);
+    }
+    EXPECT_EQ(core_step(), search_result::stopped);
+    // Only the first box's pulls were stored, never all the state's.
+    EXPECT_LT(core_node_count, whole_state);
+    EXPECT_EQ(core_search(), search_result::stopped);
+    stop_flag = STOP_NONE;
+    set_deadline_in_ms(600 * 1000);
+    EXPECT_EQ(core_search(), search_result::solved);
+    EXPECT_EQ(core_node_count, nodes);
+    EXPECT_EQ(plan_count, entries);
+  }
+}
+
 TEST(CoreSearch, RootPassingTheGoalTestIsNotReported) {
   // Every goal is made a start cell whose box may stay: the root is a goal state at once.
   prepare(rows_text({
