@@ -88,14 +88,14 @@ int main(int argc, char** argv) {
   }
   packing_plan plan;
   const int64_t t0 = clock_ms();
-  make_packing_plan(facts, plan);
+  const search_config cfg = configuration(static_cast<int32_t>(config));
+  make_packing_plan(facts, plan, cfg.plan_keeps_start != 0);
   std::printf("%d boxes; packing plan in %lld ms\n", facts.box_count(), static_cast<long long>(clock_ms() - t0));
   grid("fill order (1 first; '$' box, ':' dead for a lone box):", facts, [&](int32_t c) {
     if (plan.rank[static_cast<size_t>(c)] >= 0) return rank_mark(plan.rank[static_cast<size_t>(c)]);
     if (board[c] == CELL_BOX) return '$';
     return facts.live[static_cast<size_t>(c)] ? ' ' : ':';
   });
-  const search_config cfg = configuration(static_cast<int32_t>(config));
   feature_maps maps;
   build_feature_maps(facts, plan, cfg.plan_lookahead, maps);
   grid("passages ('=' passage cell):", facts, [&](int32_t c) {

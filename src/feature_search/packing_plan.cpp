@@ -45,7 +45,9 @@ pull_out measure(const level_facts& f, const std::vector<uint8_t>& filled, int32
 
 }  // namespace
 
-bool make_packing_plan(const level_facts& f, packing_plan& plan) {
+bool make_packing_plan(const level_facts& f, packing_plan& plan, bool keep_start) {
+  std::vector<uint8_t> start_box(static_cast<size_t>(f.cells), 0);
+  for (const int32_t c : f.start_boxes) start_box[static_cast<size_t>(c)] = 1;
   const size_t n = f.goals.size();
   std::vector<uint8_t> filled(static_cast<size_t>(f.cells), 0);
   for (const int32_t g : f.goals) filled[static_cast<size_t>(g)] = 1;
@@ -63,9 +65,13 @@ bool make_packing_plan(const level_facts& f, packing_plan& plan) {
       const pull_out out = measure(f, filled, g, dist, queue);
       filled[static_cast<size_t>(g)] = 1;
       if (out.pulls_to_floor < 0) continue;
-      // The box that reaches most cells, then the one nearest the floor off the goals.
-      if (best < 0 || out.cells > best_out.cells ||
-          (out.cells == best_out.cells && out.pulls_to_floor < best_out.pulls_to_floor)) {
+      // A goal empty at the start before one filled (when the start is kept), then the box
+      // that reaches most cells, then the one nearest the floor off the goals.
+      const bool kept = keep_start && start_box[static_cast<size_t>(g)];
+      const bool best_kept = best >= 0 && keep_start && start_box[static_cast<size_t>(best)];
+      if (best < 0 || (!kept && best_kept) ||
+          (kept == best_kept && (out.cells > best_out.cells ||
+                                 (out.cells == best_out.cells && out.pulls_to_floor < best_out.pulls_to_floor)))) {
         best = g;
         best_out = out;
       }

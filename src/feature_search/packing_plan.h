@@ -17,6 +17,8 @@ struct packing_plan {
 };
 
 // Returns false when stopped by the stop flag or the clock (the plan is then partial).
-bool make_packing_plan(const level_facts& facts, packing_plan& plan);
+// With keep_start, goals that hold a box at the start stay on the board as long as another
+// box can go first, so that they come early in the order and count as packed from the start.
+bool make_packing_plan(const level_facts& facts, packing_plan& plan, bool keep_start = false);
 
 }  // namespace feature_search

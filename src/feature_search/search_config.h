@@ -33,6 +33,8 @@ struct search_config {
   // The packing feature: 1 the goals filled from the start of the plan's order, 0 every box
   // on a goal.
   int32_t packing_in_order = 1;
+  // 1: the packing plan keeps the goals filled at the start early in its order.
+  int32_t plan_keeps_start = 1;
   // Goals of the plan beyond the packed ones that count as filled for the out-of-plan
   // feature and advisor.
   int32_t plan_lookahead = 2;
@@ -44,7 +46,7 @@ struct search_config {
   int64_t node_limit = 0;
 };
 
-constexpr int32_t SEARCH_CONFIG_COUNT = 1;
+constexpr int32_t SEARCH_CONFIG_COUNT = 4;
 
 // Entry k of the table (k modulo the count).
 search_config configuration(int32_t k);
