@@ -2,15 +2,25 @@
 
 #include "thread_b/node_table.h"
 
+namespace {
+
+// The searches beyond the pair on a level thread B does not take, as measured on the
+// development set's levels of 27 to 64 boxes: thread A's next configuration on the first
+// core (it beats the feature-space search there), the feature-space search on the second,
+// then the two in turn.
+constexpr search_kind LARGE_ORDER[] = {search_kind::thread_a, search_kind::feature};
+
+}  // namespace
+
 std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes) {
   std::vector<search_entry> order;
   int32_t next_a = 1;
   int32_t next_feature = 0;
   const bool reverse_takes = boxes <= thread_b::STATE_BOXES;
   for (int32_t k = 0; k < count; ++k) {
-    // Thread A's configurations, until measurement gives the feature-space search its place.
-    const bool feature = false && !reverse_takes;
-    if (feature) order.push_back(search_entry{search_kind::feature, next_feature++});
+    // Where thread B takes the level, thread A's configurations alone, as measured there.
+    const search_kind kind = reverse_takes ? search_kind::thread_a : LARGE_ORDER[k % 2];
+    if (kind == search_kind::feature) order.push_back(search_entry{search_kind::feature, next_feature++});
     else order.push_back(search_entry{search_kind::thread_a, next_a++});
   }
   return order;
