@@ -4,8 +4,8 @@
 //   feature_search_alone -in LEVEL -out SOLUTION [-time S] [-level N] [-config K]
 //                        [-nodes N] [-memory MB] [-v]
 //                        [-features MASK] [-advisors MASK] [-newest 0|1] [-lookahead K]
-//                        [-in-order 0|1] [-keep-start 0|1]
-// (the last six change the chosen configuration, to measure a variant before it has a
+//                        [-in-order 0|1] [-keep-start 0|1] [-player-plan 0|1]
+// (the last seven change the chosen configuration, to measure a variant before it has a
 // place in the table).
 // The solution file gets the moves (replayed first) or nothing. With -v, standard error gets
 // the search's counts; with -nodes, standard output gets them too, with a checksum, so two
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   const char* in = nullptr;
   const char* out = nullptr;
   long seconds = 600, level = 0, config = 0, nodes = 0, memory_mb = 1900;
-  long features = -1, advisors = -1, newest = -1, lookahead = -1, in_order = -1, keep_start = -1;
+  long features = -1, advisors = -1, newest = -1, lookahead = -1, in_order = -1, keep_start = -1, player_plan = -1;
   bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     else if (a == "-lookahead") lookahead = std::atol(argv[++i]);
     else if (a == "-in-order") in_order = std::atol(argv[++i]);
     else if (a == "-keep-start") keep_start = std::atol(argv[++i]);
+    else if (a == "-player-plan") player_plan = std::atol(argv[++i]);
     else ++i;  // options of the whole solver that do not apply here (-cores, -status)
   }
   if (in == nullptr || !load_level(in, level)) {
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     if (lookahead >= 0) c.plan_lookahead = static_cast<int32_t>(lookahead);
     if (in_order >= 0) c.packing_in_order = static_cast<int32_t>(in_order);
     if (keep_start >= 0) c.plan_keeps_start = static_cast<int32_t>(keep_start);
+    if (player_plan >= 0) c.plan_player_reach = static_cast<int32_t>(player_plan);
     status = feature_search::solve_level(c, static_cast<size_t>(memory_mb) << 20, &counts);
     if (status == STATUS_SOLVED && replay_check() != 1) status = STATUS_REPLAY_FAILED;
   } else if (read == STATUS_UNSOLVABLE) {

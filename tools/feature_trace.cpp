@@ -2,7 +2,7 @@
 // packing plan and the passages as grids, a line every few passes over the feature cells
 // (positions, cells, the best packing, deadlocks found by kind), and the board of the most
 // packed position at the end.
-//   feature_trace LEVELFILE [SECONDS] [-level N] [-config K] [-every PASSES]
+//   feature_trace LEVELFILE [SECONDS] [-level N] [-config K] [-every PASSES] [-player-plan 0|1]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,14 +60,15 @@ void grid(const char* title, const level_facts& f, Show show) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: feature_trace LEVELFILE [SECONDS] [-level N] [-config K] [-every PASSES]\n");
+    std::fprintf(stderr, "usage: feature_trace LEVELFILE [SECONDS] [-level N] [-config K] [-every PASSES] [-player-plan 0|1]\n");
     return 2;
   }
-  long seconds = 10, level = 0, config = 0, every = 50;
+  long seconds = 10, level = 0, config = 0, every = 50, player_plan = -1;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-level") && i + 1 < argc) level = std::atol(argv[++i]);
     else if (!std::strcmp(argv[i], "-config") && i + 1 < argc) config = std::atol(argv[++i]);
     else if (!std::strcmp(argv[i], "-every") && i + 1 < argc) every = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "-player-plan") && i + 1 < argc) player_plan = std::atol(argv[++i]);
     else seconds = std::atol(argv[i]);
   }
   if (!load(argv[1], level)) {
@@ -88,8 +89,9 @@ int main(int argc, char** argv) {
   }
   packing_plan plan;
   const int64_t t0 = clock_ms();
-  const search_config cfg = configuration(static_cast<int32_t>(config));
-  make_packing_plan(facts, plan, cfg.plan_keeps_start != 0);
+  search_config cfg = configuration(static_cast<int32_t>(config));
+  if (player_plan >= 0) cfg.plan_player_reach = static_cast<int32_t>(player_plan);
+  make_packing_plan(facts, plan, cfg.plan_keeps_start != 0, cfg.plan_player_reach);
   std::printf("%d boxes; packing plan in %lld ms\n", facts.box_count(), static_cast<long long>(clock_ms() - t0));
   grid("fill order (1 first; '$' box, ':' dead for a lone box):", facts, [&](int32_t c) {
     if (plan.rank[static_cast<size_t>(c)] >= 0) return rank_mark(plan.rank[static_cast<size_t>(c)]);

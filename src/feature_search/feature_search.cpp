@@ -394,7 +394,7 @@ int32_t solve_level(const search_config& config, size_t memory_bytes, search_cou
   level_facts facts;
   if (!read_level_facts(facts)) return STATUS_NO_SOLUTION;
   packing_plan plan;
-  if (!make_packing_plan(facts, plan, config.plan_keeps_start != 0)) return STATUS_STOPPED;
+  if (!make_packing_plan(facts, plan, config.plan_keeps_start != 0, config.plan_player_reach)) return STATUS_STOPPED;
   feature_space_search search(facts, plan, config, memory_bytes);
   const int32_t status = search.run();
   if (counts != nullptr) *counts = search.counts();

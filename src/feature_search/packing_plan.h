@@ -19,6 +19,11 @@ struct packing_plan {
 // Returns false when stopped by the stop flag or the clock (the plan is then partial).
 // With keep_start, goals that hold a box at the start stay on the board as long as another
 // box can go first, so that they come early in the order and count as packed from the start.
-bool make_packing_plan(const level_facts& facts, packing_plan& plan, bool keep_start = false);
+// With player_reach 1, a box is taken off only where the player can pull it out to his
+// start's floor or a loose box's, the boxes still on goals standing, while one such box is
+// left. With 2, it must be pulled to a loose start box of its own (each goes to one goal), a
+// box that starts on its goal staying.
+bool make_packing_plan(const level_facts& facts, packing_plan& plan, bool keep_start = false,
+                       int32_t player_reach = 0);
 
 }  // namespace feature_search

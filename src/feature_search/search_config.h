@@ -35,6 +35,10 @@ struct search_config {
   int32_t packing_in_order = 1;
   // 1: the packing plan keeps the goals filled at the start early in its order.
   int32_t plan_keeps_start = 1;
+  // The packing plan and the player: 0 boxes pulled off as if he were wherever a pull needs
+  // him; 1 only boxes he can pull out to the floor boxes come from; 2 each to a loose start
+  // box of its own.
+  int32_t plan_player_reach = 0;
   // Goals of the plan beyond the packed ones that count as filled for the out-of-plan
   // feature and advisor.
   int32_t plan_lookahead = 2;

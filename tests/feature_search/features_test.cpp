@@ -41,6 +41,19 @@ struct plan_case {
   const char* name;
   Grid rows;
   std::vector<std::pair<int, int>> fill_order;  // (row, column) of the goals, first filled first
+  bool player_reach = false;
+  bool keep_start = false;
+};
+
+// A box dropped down the middle shaft onto row 4 is pushed on to the right only by a player
+// who comes round through the left shaft, whose bottom cell is a goal.
+const Grid kShafts = {
+    "#######",
+    "#  @  #",
+    "# $$$ #",
+    "#.# ###",
+    "#  ..#",
+    "######",
 };
 
 TEST_F(PackingPlan, GoalsFillFromTheFarEndOfTheirRoom) {
@@ -65,12 +78,28 @@ TEST_F(PackingPlan, GoalsFillFromTheFarEndOfTheirRoom) {
            "##########",
        },
        {{1, 1}, {1, 2}, {1, 3}}},
+      // Pulls alone see the left shaft's goal as the freest and fill it first, which shuts
+      // the player out of the way to the far goal of row 4.
+      {"without the player, the shaft's goal first", kShafts, {{3, 1}, {4, 4}, {4, 3}}},
+      {"with the player, the far goal before the shaft's", kShafts, {{4, 4}, {3, 1}, {4, 3}}, true},
+      // Kept early, the box that starts on the door's goal would shut the room behind it.
+      {"a goal filled at the start that is a door is not kept",
+       {
+           "#########",
+           "#.  #   #",
+           "#   * $ #",
+           "#  ##  @#",
+           "#########",
+       },
+       {{1, 1}, {2, 4}},
+       false,
+       true},
   };
   for (const plan_case& k : cases) {
     SCOPED_TRACE(k.name);
     const level_facts f = facts_of(k.rows);
     packing_plan plan;
-    ASSERT_TRUE(make_packing_plan(f, plan));
+    ASSERT_TRUE(make_packing_plan(f, plan, k.keep_start, k.player_reach));
     std::vector<int32_t> expected;
     for (auto [r, c] : k.fill_order) expected.push_back(cell_at(r, c));
     EXPECT_EQ(plan.fill_order, expected);
