@@ -10,6 +10,11 @@ namespace {
 // then the two in turn.
 constexpr search_kind LARGE_ORDER[] = {search_kind::thread_a, search_kind::feature};
 
+// From this many boxes up to thread B's limit the feature-space search comes first, the two
+// in turn after it: at 2 cores it takes the core thread B leaves when it ends.
+constexpr int32_t FEATURE_FIRST_BOXES = 18;
+constexpr search_kind MIDDLE_ORDER[] = {search_kind::feature, search_kind::thread_a};
+
 }  // namespace
 
 std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes) {
@@ -19,11 +24,17 @@ std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes) {
   const bool reverse_takes = boxes <= thread_b::STATE_BOXES;
   for (int32_t k = 0; k < count; ++k) {
     // Where thread B takes the level, thread A's configurations alone, as measured there.
-    const search_kind kind = reverse_takes ? search_kind::thread_a : LARGE_ORDER[k % 2];
+    const search_kind kind = !reverse_takes                  ? LARGE_ORDER[k % 2]
+                             : boxes >= FEATURE_FIRST_BOXES ? MIDDLE_ORDER[k % 2]
+                                                            : search_kind::thread_a;
     if (kind == search_kind::feature) order.push_back(search_entry{search_kind::feature, next_feature++});
     else order.push_back(search_entry{search_kind::thread_a, next_a++});
   }
   return order;
+}
+
+bool feature_joins_on_phase_two(int32_t boxes) {
+  return boxes >= FEATURE_FIRST_BOXES && boxes <= thread_b::STATE_BOXES;
 }
 
 std::vector<search_entry> feature_portfolio(int32_t count) {

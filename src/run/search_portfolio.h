@@ -5,10 +5,17 @@
 #include "run/extra_searches.h"
 
 // The searches beyond the pair for a level of `boxes` movable boxes, `count` of them in the
-// order the cores take them. Where thread B does not take the level, its core is free from
-// the start and the feature-space search takes it; elsewhere thread A's further
-// configurations come first, as measured on the development levels.
+// order the cores take them, as measured on the development levels. Where thread B does not
+// take the level, thread A's next configuration and the feature-space search in turn;
+// from 18 boxes up to thread B's limit, the feature-space search first, then the two in
+// turn; on smaller levels thread A's configurations alone.
 std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes);
+
+// Whether on a level of `boxes` movable boxes the first further search, the feature-space
+// search, starts once thread A has gone on to phase 2 even when every core is busy: there
+// thread B rarely ends before the time does, and the feature-space search solves levels the
+// pair does not, most of them in moments.
+bool feature_joins_on_phase_two(int32_t boxes);
 
 // The searches of a level only the feature-space search takes (more boxes than the pair's
 // tables hold): one configuration per core.

@@ -209,6 +209,11 @@ int32_t run_searches(int32_t threads, bool with_extras) {
   fork_searches(search_portfolio(cores > 1 ? cores - 1 : 0, movable_box_count), prepare_searches);
   prepare_searches();
   bool extra_first = false;  // a further configuration solved before the pair did
+  // The one further search that may start beside a busy pair, once thread A's phase 1 has
+  // failed: while none has started yet, the first waiting is the feature-space search. The
+  // pair then shares its cores with it; on the development levels of that size, none that
+  // the pair solved took longer for it.
+  bool early_join = cores > 1 && feature_joins_on_phase_two(movable_box_count);
 
   // A status of 1 is stored before each thread starts, so the poll cannot end early. A
   // thread left out counts as one that ended without a solution.
@@ -233,7 +238,11 @@ int32_t run_searches(int32_t threads, bool with_extras) {
       stop_flag = STOP_NOW;
       end_extra_searches();
     } else {
-      while (pair_running() + extra_searches_running() < cores && start_next_extra_search()) {
+      while (pair_running() + extra_searches_running() < cores && start_next_extra_search()) early_join = false;
+      if (early_join && forward_status.load() == STATUS_OK &&
+          forward_activity.load() % ACTIVITY_STAGE == ACTIVITY_PHASE_TWO) {
+        early_join = false;
+        start_next_extra_search();
       }
     }
     // The 100 ms between polls is slept in short slices, so that a solution or the end of

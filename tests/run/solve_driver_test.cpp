@@ -10,6 +10,7 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
+#include "run/extra_searches.h"
 #include "run/solve_driver.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
@@ -25,6 +26,16 @@ int32_t unsolved_outcome(int32_t forward, int32_t reverse) {
   if (reverse == STATUS_UNSOLVABLE) return STATUS_UNSOLVABLE;
   if (forward == STATUS_GAVE_UP || reverse == STATUS_GAVE_UP) return STATUS_GAVE_UP;
   return STATUS_NO_SOLUTION;
+}
+
+// A board row: `left`, `count` times `fill`, `right`, a line end. Built by appending, which
+// keeps GCC's -Wrestrict from misreading a chain of string additions.
+std::string row(const std::string& left, char fill, size_t count, const std::string& right) {
+  std::string r = left;
+  r.append(count, fill);
+  r += right;
+  r += '\n';
+  return r;
 }
 
 class SolveDriver : public ::testing::Test {
@@ -136,11 +147,8 @@ TEST_F(SolveDriver, ThreadBLeavesADeadStartAlone) {
 
 TEST_F(SolveDriver, TooManyBoxesForThreadB) {
   // 27 boxes, each one push above its goal.
-  std::string level = std::string(31, '#') + "\n";
-  level += "#" + std::string(29, ' ') + "#\n";
-  level += "# " + std::string(27, '$') + " #\n";
-  level += "# " + std::string(27, '.') + " #\n";
-  level += std::string(31, '#') + "\n";
+  std::string level = row("", '#', 31, "") + row("#", ' ', 29, "#") + row("# ", '$', 27, " #") +
+                      row("# ", '.', 27, " #") + row("", '#', 31, "");
   level[33] = '@';
   // Thread A alone decides: within the limit, solved or not (slow sanitizer builds may not).
   time_limit = 10;
@@ -158,13 +166,10 @@ TEST_F(SolveDriver, TooManyBoxesForThreadB) {
 
 TEST_F(SolveDriver, MoreBoxesThanThePairTakesAreSearchedByTheFeatureSearchAlone) {
   // 65 boxes, each one push above its goal: two bands, the player above the first.
-  const int32_t w = 49;
-  const std::string wall(w, '#');
-  const std::string open = "#" + std::string(w - 2, ' ') + "#\n";
-  std::string level = wall + "\n#@" + std::string(w - 3, ' ') + "#\n";
-  level += "# " + std::string(45, '$') + " #\n# " + std::string(45, '.') + " #\n" + open;
-  level += "# " + std::string(20, '$') + std::string(25, ' ') + " #\n";
-  level += "# " + std::string(20, '.') + std::string(25, ' ') + " #\n" + wall + "\n";
+  const std::string wall = row("", '#', 49, "");
+  const std::string level = wall + row("#@", ' ', 46, "#") + row("# ", '$', 45, " #") + row("# ", '.', 45, " #") +
+                            row("#", ' ', 47, "#") + row("# ", '$', 20, std::string(25, ' ') + " #") +
+                            row("# ", '.', 20, std::string(25, ' ') + " #") + wall;
   ASSERT_EQ(load_level(level), STATUS_TOO_MANY_BOXES);
   time_limit = 30;
   forward_status = 42;
@@ -172,6 +177,28 @@ TEST_F(SolveDriver, MoreBoxesThanThePairTakesAreSearchedByTheFeatureSearchAlone)
   EXPECT_TRUE(independent_replay(level, solution_text));
   // The pair's threads never started on it.
   EXPECT_EQ(forward_status.load(), 0);
+}
+
+TEST_F(SolveDriver, FeatureSearchJoinsTheBusyPairOnALevelOf18To26Boxes) {
+  // 25 boxes on a diagonal board that the pair does not solve in 10 s and the feature-space
+  // search alone solves in moments; thread B runs to the end, so the feature-space search
+  // gets no free core and joins the pair once thread A's phase 1 has failed.
+  const std::string level =
+      "############\n"
+      "#          #\n"
+      "# $ $.*.* $ #\n"
+      " # $ *.*.$ $ #\n"
+      "  # $.*.* *.* #\n"
+      "   # *.*.$+*.$ #\n"
+      "    # $ $ *.* $ #\n"
+      "     #          #\n"
+      "      ###########\n";
+  ASSERT_EQ(load_level(level), STATUS_OK);
+  search_cores = 2;
+  time_limit = 30;
+  EXPECT_EQ(solve(), STATUS_SOLVED);
+  EXPECT_EQ(extra_solution_kind(), search_kind::feature);
+  EXPECT_TRUE(independent_replay(level, solution_text));
 }
 
 TEST_F(SolveDriver, AlreadySolvedLevelIsSolvedByTheEmptySolution) {

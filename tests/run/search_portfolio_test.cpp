@@ -1,0 +1,47 @@
+// Which further searches the cores take, by the size of the level.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "run/search_portfolio.h"
+#include "thread_b/node_table.h"
+
+// Found by the vector's comparison and by the test's printing (in the entries' namespace).
+bool operator==(const search_entry& a, const search_entry& b) { return a.kind == b.kind && a.config == b.config; }
+
+void PrintTo(const search_entry& e, std::ostream* os) {
+  *os << (e.kind == search_kind::feature ? "F" : "A") << e.config;
+}
+
+namespace {
+
+constexpr search_entry A(int32_t k) { return search_entry{search_kind::thread_a, k}; }
+constexpr search_entry F(int32_t k) { return search_entry{search_kind::feature, k}; }
+
+TEST(SearchPortfolio, OrderByTheSizeOfTheLevel) {
+  const int32_t large = thread_b::STATE_BOXES + 1;
+  const struct {
+    int32_t count, boxes;
+    std::vector<search_entry> order;
+  } cases[] = {
+      {0, 20, {}},
+      {1, 10, {A(1)}},
+      {3, 17, {A(1), A(2), A(3)}},
+      {1, 18, {F(0)}},
+      {4, thread_b::STATE_BOXES, {F(0), A(1), F(1), A(2)}},
+      {1, large, {A(1)}},
+      {4, large, {A(1), F(0), A(2), F(1)}},
+  };
+  for (const auto& k : cases) EXPECT_EQ(search_portfolio(k.count, k.boxes), k.order) << k.boxes << " boxes";
+  EXPECT_EQ(feature_portfolio(3), (std::vector<search_entry>{F(0), F(1), F(2)}));
+}
+
+TEST(SearchPortfolio, FeatureSearchJoinsABusyPairFrom18BoxesToThreadBsLimit) {
+  const struct {
+    int32_t boxes;
+    bool joins;
+  } cases[] = {{1, false}, {17, false}, {18, true}, {thread_b::STATE_BOXES, true}, {thread_b::STATE_BOXES + 1, false}};
+  for (const auto& k : cases) EXPECT_EQ(feature_joins_on_phase_two(k.boxes), k.joins) << k.boxes << " boxes";
+}
+
+}  // namespace
