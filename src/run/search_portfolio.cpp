@@ -6,12 +6,12 @@ namespace {
 
 // The searches beyond the pair on a level thread B does not take, as measured on the
 // development set's levels of 27 to 64 boxes: thread A's next configuration on the first
-// core (it beats the feature-space search there), the feature-space search on the second,
-// then the two in turn.
+// further core (it beats the feature-space search there), the feature-space search on the
+// second, then the two in turn.
 constexpr search_kind LARGE_ORDER[] = {search_kind::thread_a, search_kind::feature};
 
 // From this many boxes up to thread B's limit the feature-space search comes first, the two
-// in turn after it: at 2 cores it takes the core thread B leaves when it ends.
+// in turn after it; at 2 cores it joins the busy pair once thread A's phase 1 has failed.
 constexpr int32_t FEATURE_FIRST_BOXES = 18;
 constexpr search_kind MIDDLE_ORDER[] = {search_kind::feature, search_kind::thread_a};
 
@@ -23,7 +23,7 @@ std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes) {
   int32_t next_feature = 0;
   const bool reverse_takes = boxes <= thread_b::STATE_BOXES;
   for (int32_t k = 0; k < count; ++k) {
-    // Where thread B takes the level, thread A's configurations alone, as measured there.
+    // On smaller levels thread A's configurations alone, as measured there.
     const search_kind kind = !reverse_takes                  ? LARGE_ORDER[k % 2]
                              : boxes >= FEATURE_FIRST_BOXES ? MIDDLE_ORDER[k % 2]
                                                             : search_kind::thread_a;
