@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/clock.h"
@@ -23,28 +21,11 @@
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "feature_search/feature_search.h"
-#include "run/collection_levels.h"
+#include "run/level_input.h"
 #include "run/replay_check.h"
 #include "run/solve_driver.h"
 
 namespace {
-
-bool load_level(const char* path, long level) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string chosen = text.str();
-  if (level > 0) {
-    const std::vector<collection_level> levels = split_collection(chosen);
-    if (level > static_cast<long>(levels.size())) return false;
-    chosen = level_reader_text(levels[static_cast<size_t>(level - 1)]);
-  }
-  const size_t n = std::min(chosen.size(), static_cast<size_t>(LEVEL_TEXT_BYTES));
-  std::memcpy(level_text, chosen.data(), n);
-  level_text[n] = '\0';
-  return true;
-}
 
 const char* status_name(int32_t s) {
   switch (s) {
@@ -84,7 +65,7 @@ int main(int argc, char** argv) {
     else if (a == "-player-plan") player_plan = std::atol(argv[++i]);
     else ++i;  // options of the whole solver that do not apply here (-cores, -status)
   }
-  if (in == nullptr || !load_level(in, level)) {
+  if (in == nullptr || !put_file_level(in, level)) {
     std::fprintf(stderr, "feature_search_alone: no level (-in FILE [-level N])\n");
     return 3;
   }

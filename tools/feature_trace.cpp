@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/clock.h"
@@ -15,29 +13,12 @@
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "feature_search/feature_search.h"
-#include "run/collection_levels.h"
+#include "run/level_input.h"
 #include "run/solve_driver.h"
 
 using namespace feature_search;
 
 namespace {
-
-bool load(const char* path, long level) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string chosen = text.str();
-  if (level > 0) {
-    const auto levels = split_collection(chosen);
-    if (level > static_cast<long>(levels.size())) return false;
-    chosen = level_reader_text(levels[static_cast<size_t>(level - 1)]);
-  }
-  const size_t n = std::min(chosen.size(), static_cast<size_t>(LEVEL_TEXT_BYTES));
-  std::memcpy(level_text, chosen.data(), n);
-  level_text[n] = '\0';
-  return true;
-}
 
 char rank_mark(int32_t r) {
   const char* marks = "123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -71,8 +52,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "-player-plan") && i + 1 < argc) player_plan = std::atol(argv[++i]);
     else seconds = std::atol(argv[i]);
   }
-  if (!load(argv[1], level)) {
-    std::perror(argv[1]);
+  if (!put_file_level(argv[1], level)) {
+    std::fprintf(stderr, "feature_trace: no level %ld in %s\n", level, argv[1]);
     return 2;
   }
   const int32_t read = read_level();

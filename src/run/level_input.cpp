@@ -94,3 +94,17 @@ void put_level_text(const collection_level& level) {
   std::memcpy(level_text, text.data(), bytes);
   level_text[bytes] = '\0';
 }
+
+bool put_file_level(const std::string& name, long number) {
+  if (number <= 0) {
+    bool more = false;
+    return read_level_file(name, more) == 0;
+  }
+  std::string text;
+  bool cut = false;
+  if (read_collection_file(name, text, cut) != 0) return false;
+  const std::vector<collection_level> levels = split_collection(text);
+  if (number > static_cast<long>(levels.size())) return false;
+  put_level_text(levels[static_cast<size_t>(number - 1)]);
+  return true;
+}

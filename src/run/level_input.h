@@ -18,3 +18,8 @@ int read_collection_file(const std::string& name, std::string& text, bool& cut);
 
 // Puts one level of a collection where the reader reads the level, at most its bytes.
 void put_level_text(const collection_level& level);
+
+// For the tools: the file as one level (number 0) or its level `number`, counted from 1 as
+// the collection runner counts them, put where the reader reads it. False when the file
+// cannot be read or holds fewer levels.
+bool put_file_level(const std::string& name, long number);

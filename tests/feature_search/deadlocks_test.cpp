@@ -9,6 +9,7 @@
 #include "feature_search/corral_deadlock.h"
 #include "feature_search/deadlock_tests.h"
 #include "feature_search/drawn_facts.h"
+#include "support/test_levels.h"
 
 using namespace feature_search;
 
@@ -105,15 +106,7 @@ TEST(FreezesOffGoal, FrozenBoxesOffAGoalAreFound) {
 
 // A box in the mouth of a one-cell pocket, pushed there last: pushing it on freezes it in
 // the pocket, off any goal.
-const Grid kPocket = {
-    "#######",
-    "#.   ##",
-    "#  ####",
-    "#  $ ##",
-    "#  ####",
-    "#@   ##",
-    "#######",
-};
+const Grid& kPocket = POCKET_ROWS;
 
 TEST(CorralDeadlock, DeadCorralsAreFoundAndLiveOnesLetPass) {
   const struct {

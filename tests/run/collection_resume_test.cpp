@@ -14,15 +14,6 @@
 #include "support/solutions_entries.h"
 #include "support/test_support.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PUSHSOLVE_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PUSHSOLVE_UNDER_SANITIZER 1
-#endif
-
 namespace {
 
 const std::string ONE_PUSH = "#####\n#   #\n#@$.#\n#   #\n#####\n";

@@ -18,15 +18,6 @@
 #include "support/program_run.h"
 #include "support/test_levels.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PUSHSOLVE_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PUSHSOLVE_UNDER_SANITIZER 1
-#endif
-
 namespace {
 
 const std::string SOLVABLE_LEVEL = std::string("; Microban 1\n") + MICROBAN_1;
@@ -465,7 +456,8 @@ TEST_F(ProgramRun, LongNamesAreUsedWholeNeverCut) {
   expect_clean_exit(run({"-in", path(rel), "-out", long_out}));
   EXPECT_EQ(listing(), before);
 
-  const std::string long_time = "7" + std::string(4999, '0');
+  std::string long_time(5000, '0');
+  long_time[0] = '7';
   expect_clean_exit(run({"-in", path(rel), "-out", "sol.txt", "-time", long_time}));
   expect_solution("sol.txt", SOLVABLE_LEVEL);
 }

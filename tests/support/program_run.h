@@ -6,6 +6,17 @@
 #include <string>
 #include <vector>
 
+// Defined in a sanitized build (ASan or TSan, under GCC or Clang), where some runs of the
+// program cannot take place or take much longer.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PUSHSOLVE_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PUSHSOLVE_UNDER_SANITIZER 1
+#endif
+
 // How a run of the program as a separate process ended, and what it printed.
 struct run_result {
   bool exited = false;  // ended by itself (not by signal or timeout)

@@ -1,6 +1,31 @@
 #pragma once
+#include <string>
+#include <vector>
 
 // Levels that tests in several folders run.
+
+// One box in the mouth of a one-cell pocket, as board rows: it can only be pushed in, where
+// it freezes off the goal. The corral tests of every search family draw it.
+inline const std::vector<std::string> POCKET_ROWS = {
+    "#######",
+    "#.   ##",
+    "#  ####",
+    "#  $ ##",
+    "#  ####",
+    "#@   ##",
+    "#######",
+};
+
+// A pocket row fenced by a row of `n` boxes that nobody can push, as board rows.
+inline std::vector<std::string> fence_rows(int n) {
+  const std::string ends(static_cast<size_t>(n) + 5, '#');
+  std::string pocket = "#", fence = "#";
+  pocket.append(static_cast<size_t>(n), ' ');
+  pocket += "#@ #";
+  fence.append(static_cast<size_t>(n), '$');
+  fence += "####";
+  return {ends, pocket, fence, ends};
+}
 
 // Two boxes, one already on its goal; solved in a moment.
 inline constexpr const char* MICROBAN_1 =

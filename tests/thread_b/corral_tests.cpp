@@ -8,6 +8,7 @@
 #include "base/run_state.h"
 #include "board/board_model.h"
 #include "run/solve_driver.h"
+#include "support/test_levels.h"
 #include "support/test_support.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"
@@ -19,15 +20,7 @@ namespace {
 using Grid = std::vector<std::string>;
 
 // One box in the mouth of a one-cell pocket: it can only be pushed in, where it freezes.
-const Grid kPocket = {
-    "#######",
-    "#.   ##",
-    "#  ####",
-    "#  $ ##",
-    "#  ####",
-    "#@   ##",
-    "#######",
-};
+const Grid& kPocket = POCKET_ROWS;
 
 class CorralTest : public ::testing::Test {
  protected:
@@ -126,17 +119,11 @@ TEST_F(CorralTest, NeighbouringRegionSearchedTogetherRevealsDeadlock) {
   EXPECT_EQ(corral_serial, 2u);  // u alone found no deadlock; u with v did
 }
 
-// A pocket row fenced by a row of `n` boxes that nobody can push.
-Grid fence_level(int n) {
-  const std::string ends(n + 5, '#');
-  return {ends, "#" + std::string(n, ' ') + "#@ #", "#" + std::string(n, '$') + "####", ends};
-}
-
 TEST_F(CorralTest, RegionWithThirteenBoxesIsNotTested) {
-  int32_t player = load(fence_level(12));
+  int32_t player = load(fence_rows(12));
   EXPECT_EQ(corral_test(cell_at(2, 1), player), corral_verdict::deadlock);
   reset_tables();
-  player = load(fence_level(13));
+  player = load(fence_rows(13));
   EXPECT_EQ(corral_test(cell_at(2, 1), player), corral_verdict::no_deadlock);
   EXPECT_EQ(corral_serial, 0u);
 }

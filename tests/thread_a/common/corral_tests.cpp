@@ -14,6 +14,7 @@
 #include "base/run_state.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
+#include "support/test_levels.h"
 #include "support/test_support.h"
 #include "support/thread_a_results.h"
 #include "thread_a/forward_area.h"
@@ -90,15 +91,7 @@ void for_each_instance(F f) {
 }
 
 // One box in the mouth of a one-cell pocket: it can only be pushed in, where it freezes.
-const Grid kPocket = {
-    "#######",
-    "#.   ##",
-    "#  ####",
-    "#  $ ##",
-    "#  ####",
-    "#@   ##",
-    "#######",
-};
+const Grid& kPocket = POCKET_ROWS;
 
 class CorralTest : public ::testing::Test {
  protected:
@@ -205,12 +198,6 @@ TEST_F(CorralTest, RegionFencedOnlyByGoalBoxesAnswersAtTheRoot) {
   });
 }
 
-// A pocket row fenced by a row of n boxes that nobody can push.
-Grid fence_level(int n) {
-  const std::string ends(n + 5, '#');
-  return {ends, "#" + std::string(n, ' ') + "#@ #", "#" + std::string(n, '$') + "####", ends};
-}
-
 TEST_F(CorralTest, FencingBoxLimitsOfEachInstance) {
   struct limit_case {
     int boxes;
@@ -229,7 +216,7 @@ TEST_F(CorralTest, FencingBoxLimitsOfEachInstance) {
     for_each_instance([&]<class I>(int32_t k) {
       SCOPED_TRACE(name_of(k));
       reset_all();
-      const int32_t zone = load(fence_level(c.boxes));
+      const int32_t zone = load(fence_rows(c.boxes));
       const corral_answer verdict = pick<I>(c.verdict);
       EXPECT_EQ(check<I>(cell_at(2, 1), zone), verdict);
       EXPECT_EQ(I::generation, verdict == A::dead ? 1 : 0);  // too many boxes: no search ran
