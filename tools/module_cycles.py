@@ -17,10 +17,10 @@ from pathlib import Path
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SUFFIXES = {".h", ".cpp"}
 
-# The layers from the bottom; the searches (the two threads and the feature-space search)
-# share one and never include each other.
+# The layers from the bottom; the searches (the two threads, the feature-space search and
+# the optimiser) share one and never include each other.
 LAYERS = {"base": 0, "board": 1, "analysis": 2, "thread_a": 3, "thread_b": 3,
-          "feature_search": 3, "run": 4}
+          "feature_search": 3, "optimiser": 3, "run": 4}
 
 
 def module_graph(src: Path) -> dict[str, set[str]]:
