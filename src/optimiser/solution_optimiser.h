@@ -1,28 +1,14 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "optimiser/level_copy.h"
+#include "optimiser/limits.h"
+#include "optimiser/metric.h"
 #include "optimiser/solution_numbers.h"
 
 namespace optimiser {
-
-// What a solution is judged by: fewest pushes, then fewest moves; or the other way round.
-enum class metric { pushes, moves };
-
-// True when `a` is strictly better than `b` by the metric.
-bool better(metric goal, const solution_numbers& a, const solution_numbers& b);
-
-struct optimiser_limits {
-  int64_t deadline_ms = INT64_MAX;  // a reading of clock_ms()
-  size_t memory_bytes = size_t{1} << 30;
-  // Asked every few milliseconds while the optimiser works; true ends it. The best solution
-  // so far may be read from it (the optimiser runs on the caller's thread).
-  std::function<bool()> must_stop;
-};
 
 // Improves one solution of one level by the methods of this folder, one pass after
 // another, keeping the best solution found; every solution kept solves the level.
@@ -40,6 +26,7 @@ class solution_optimiser {
   const solution_numbers& best_numbers() const { return best_numbers_; }
   const solution_numbers& first_numbers() const { return first_numbers_; }
   int32_t passes() const { return passes_; }
+  int64_t vicinity_searches() const { return vicinity_searches_; }
   // The last pass ended whole and found nothing better: more time would not have helped.
   bool settled() const { return settled_; }
 
@@ -53,6 +40,7 @@ class solution_optimiser {
   solution_numbers best_numbers_;
   solution_numbers first_numbers_;
   int32_t passes_ = 0;
+  int64_t vicinity_searches_ = 0;
   bool settled_ = false;
 };
 
