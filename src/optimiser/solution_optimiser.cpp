@@ -1,7 +1,6 @@
 #include "optimiser/solution_optimiser.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -10,37 +9,29 @@
 
 namespace optimiser {
 
+
 namespace {
 
-// The vicinities a pass searches, smallest first by the positions they would hold: one box
-// moved anywhere, two boxes a cell or two, and so on up to four boxes anywhere.
-std::vector<vicinity_shape> shape_schedule(const level_copy& level, size_t solution_pushes) {
-  const double boxes = static_cast<double>(level.boxes.size());
-  double live = 0;
-  for (const uint8_t l : level.live) live += l;
-  struct sized {
-    vicinity_shape shape;
-    double positions;
-  };
-  std::vector<sized> all;
-  for (int32_t k = 1; k <= 4 && k <= static_cast<int32_t>(level.boxes.size()); ++k) {
-    for (const int32_t reach : {1, 2, 3, 4, 6, 0}) {
-      // Cells within `reach` steps on open floor: a diamond, at most every live cell.
-      const double near = reach == 0 ? live : std::min(live, 2.0 * reach * (reach + 1));
-      double choices = 1;
-      for (int32_t j = 0; j < k; ++j) choices *= (boxes - j) / (j + 1) * near;
-      all.push_back({{k, reach}, static_cast<double>(solution_pushes + 1) * choices});
-    }
-  }
-  std::stable_sort(all.begin(), all.end(), [](const sized& a, const sized& b) { return a.positions < b.positions; });
-  std::vector<vicinity_shape> schedule;
-  for (const sized& s : all) schedule.push_back(s.shape);
-  return schedule;
-}
+// Listed vicinities of a near reach cost more the more positions they list: they go first
+// while small, smallest first, and the one that holds all its boxes' cells within a step
+// or two decides most improvements of a poor solution at once. Then the unlisted, of one
+// box anywhere, two, and so on: each holds every listed one of as many boxes.
+constexpr double MOST_LISTED = 2e6;
 
-// True when every position of `small` lies in `large`'s vicinity too.
-bool within(const vicinity_shape& small, const vicinity_shape& large) {
-  return small.boxes <= large.boxes && (large.reach == 0 || (small.reach != 0 && small.reach <= large.reach));
+std::vector<vicinity_shape> shape_schedule(const level_copy& level, size_t pushes) {
+  std::vector<std::pair<double, vicinity_shape>> listed;
+  const int32_t boxes = static_cast<int32_t>(level.boxes.size());
+  for (int32_t k = 1; k <= 3 && k <= boxes; ++k)
+    for (const int32_t reach : {1, 2, 3, 4, 6}) {
+      const double size = listed_vicinity::estimate(level, pushes, {k, reach});
+      if (size <= MOST_LISTED) listed.push_back({size, {k, reach}});
+    }
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<vicinity_shape> schedule;
+  for (const auto& [size, shape] : listed) schedule.push_back(shape);
+  for (int32_t k = 1; k <= boxes; ++k) schedule.push_back({k, 0});
+  return schedule;
 }
 
 }  // namespace
@@ -76,10 +67,9 @@ void solution_optimiser::run(const optimiser_limits& limits) {
     if (pushes_of(level_, best_, pushes) && walk_pushes(level_, pushes, moves)) found |= offer(moves);
 
     // Then ever larger vicinities, until one improves the solution (the next pass starts
-    // again from the smallest, around the new one), one does not fit, or all are searched.
-    std::vector<vicinity_shape> done;
+    // again from the smallest, around the new one), one does not fit, or all are searched:
+    // with every box off the solution, the vicinity is the whole level.
     for (const vicinity_shape& shape : shape_schedule(level_, pushes.size())) {
-      if (std::any_of(done.begin(), done.end(), [&](const vicinity_shape& d) { return within(shape, d); })) continue;
       if (limits.reached()) return;
       pushes_of(level_, best_, pushes);
       const vicinity_result result =
@@ -89,10 +79,8 @@ void solution_optimiser::run(const optimiser_limits& limits) {
         found = true;
         break;
       }
-      if (result.cut || !result.complete) break;
-      done.push_back(shape);
-      // Four boxes anywhere holds every position of a level of four boxes or fewer.
-      if (shape.reach == 0 && shape.boxes >= static_cast<int32_t>(level_.boxes.size())) break;
+      // A listed vicinity too large to list gives way to the unlisted ones.
+      if (!result.complete && !(result.full && shape.reach > 0)) break;
     }
     if (!found) {
       settled_ = !limits.reached();

@@ -1,11 +1,12 @@
 #include "optimiser/vicinity_search.h"
 
 #include <algorithm>
-#include <functional>
+#include <memory>
 #include <queue>
 #include <utility>
 
 #include "optimiser/key_table.h"
+#include "optimiser/path_vicinity.h"
 
 namespace optimiser {
 
@@ -63,35 +64,6 @@ vicinity_search::vicinity_search(const level_copy& level, metric goal) : level_(
       queue.push_back(from);
     }
   }
-  for (int32_t c = 0; c < level.cells; ++c)
-    if (level.live[c]) live_cells_.push_back(c);
-}
-
-const std::vector<int32_t>& vicinity_search::cells_near(int32_t cell, int32_t reach) {
-  if (reach <= 0) return live_cells_;
-  if (near_reach_ != reach) {
-    near_reach_ = reach;
-    near_.assign(static_cast<size_t>(level_.cells), {});
-    std::vector<int32_t> steps(static_cast<size_t>(level_.cells), -1);
-    std::vector<int32_t> queue;
-    for (const int32_t start : live_cells_) {
-      queue.assign(1, start);
-      steps[start] = 0;
-      for (size_t head = 0; head < queue.size(); ++head) {
-        const int32_t c = queue[head];
-        if (c != start && level_.live[c]) near_[start].push_back(c);
-        if (steps[c] == reach) continue;
-        for (int32_t d = 0; d < 4; ++d) {
-          const int32_t n = c + level_.offset[d];
-          if (level_.wall[n] || steps[n] >= 0) continue;
-          steps[n] = steps[c] + 1;
-          queue.push_back(n);
-        }
-      }
-      for (const int32_t c : queue) steps[c] = -1;
-    }
-  }
-  return near_[cell];
 }
 
 vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cost_pair incumbent,
@@ -100,79 +72,49 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
   const int32_t n = static_cast<int32_t>(level_.boxes.size());
   if (n == 0) return result;
   const size_t cells = static_cast<size_t>(level_.cells);
-  const int32_t moved_most = std::min(shape.boxes, n);
+  const int32_t off = shape.boxes;
+  path_vicinity path(level_, solution);
 
-  // The vicinity takes up to a half of the memory, the search the rest.
-  const size_t vicinity_keys = std::max<size_t>(1024, limits.memory_bytes / 2 / key_table::bytes_for(1));
-  key_table vicinity(vicinity_keys * 2);
-
-  // The positions along the solution go in first, so that a cut vicinity still holds them.
-  std::vector<std::vector<int32_t>> path;
-  std::vector<int32_t> boxes = level_.boxes;
-  std::vector<int32_t> index_at(cells, -1);
-  for (int32_t i = 0; i < n; ++i) index_at[boxes[i]] = i;
-  uint64_t key = 0;
-  for (const int32_t c : boxes) key ^= box_key_[c];
-  path.push_back(boxes);
-  std::vector<uint64_t> path_keys = {key};
-  for (const push_step& push : solution) {
-    const int32_t i = index_at[push.box];
-    if (i < 0) return result;  // pushes that are not of this level
-    const int32_t to = push.box + level_.offset[push.dir];
-    index_at[push.box] = -1;
-    index_at[to] = i;
-    boxes[i] = to;
-    key ^= box_key_[push.box] ^ box_key_[to];
-    path.push_back(boxes);
-    path_keys.push_back(key);
-  }
-  for (const uint64_t k : path_keys) vicinity.put(k, 0);
-
-  // Then, position by position, every choice of up to moved_most boxes, each moved near.
-  std::vector<uint8_t> taken(cells, 0);
-  std::vector<int32_t> chosen;
-  int32_t polls = 0;
-  bool stopped = false;
-  std::function<bool(size_t, int32_t, uint64_t)> place = [&](size_t at, int32_t first, uint64_t k) {
-    const std::vector<int32_t>& here = path[at];
-    for (int32_t i = first; i < n; ++i) {
-      const int32_t from = here[i];
-      const uint64_t lifted = k ^ box_key_[from];
-      for (const int32_t to : cells_near(from, shape.reach)) {
-        if (taken[to]) continue;
-        const uint64_t placed = lifted ^ box_key_[to];
-        if (!vicinity.put(placed, 0)) {
-          result.cut = true;
-          return false;
-        }
-        if (static_cast<int32_t>(chosen.size()) + 1 < moved_most) {
-          taken[to] = 1;
-          chosen.push_back(i);
-          const bool more = place(at, i + 1, placed);
-          chosen.pop_back();
-          taken[to] = 0;
-          if (!more) return false;
-        }
-      }
-      if (++polls % POLL_EVERY == 0 && limits.reached()) {
-        stopped = true;
-        return false;
-      }
+  // A near reach lists its vicinity, in up to a half of the memory.
+  std::unique_ptr<listed_vicinity> listed;
+  if (shape.reach > 0) {
+    std::vector<std::vector<int32_t>> positions;
+    std::vector<uint64_t> keys;
+    std::vector<int32_t> boxes = level_.boxes;
+    std::vector<int32_t> index_at(cells, -1);
+    uint64_t key = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      index_at[static_cast<size_t>(boxes[i])] = i;
+      key ^= box_key_[static_cast<size_t>(boxes[i])];
     }
-    return true;
-  };
-  for (size_t at = 0; at < path.size() && !result.cut && !stopped; ++at) {
-    for (const int32_t c : path[at]) taken[c] = 1;
-    place(at, 0, path_keys[at]);
-    for (const int32_t c : path[at]) taken[c] = 0;
+    positions.push_back(boxes);
+    keys.push_back(key);
+    for (const push_step& push : solution) {
+      const int32_t i = index_at[static_cast<size_t>(push.box)];
+      if (i < 0) return result;  // pushes that are not of this level
+      const int32_t to = push.box + level_.offset[push.dir];
+      index_at[static_cast<size_t>(push.box)] = -1;
+      index_at[static_cast<size_t>(to)] = i;
+      boxes[static_cast<size_t>(i)] = to;
+      key ^= box_key_[static_cast<size_t>(push.box)] ^ box_key_[static_cast<size_t>(to)];
+      positions.push_back(boxes);
+      keys.push_back(key);
+    }
+    const size_t most_keys = std::max<size_t>(1024, limits.memory_bytes / 2 / key_table::bytes_for(1));
+    listed = std::make_unique<listed_vicinity>(level_, box_key_, positions, keys, shape, most_keys, limits);
+    if (listed->stopped()) return result;
+    if (listed->cut()) {
+      result.full = true;
+      return result;
+    }
   }
-  result.positions = vicinity.size();
-  if (stopped) return result;
+  const size_t search_bytes = limits.memory_bytes - (listed ? std::min(listed->bytes(), limits.memory_bytes / 2) : 0);
 
   // Best first by the metric, with the pushes each box alone still needs as a bound on
   // what is to come: the first goal position taken is the best the vicinity holds.
-  const size_t node_bytes = sizeof(node) + sizeof(uint16_t) * static_cast<size_t>(n) + key_table::bytes_for(1);
-  const size_t most_nodes = std::max<size_t>(1024, (limits.memory_bytes - vicinity.bytes()) / node_bytes / 2);
+  const size_t node_bytes = sizeof(node) + sizeof(uint16_t) * static_cast<size_t>(n) + key_table::bytes_for(1) +
+                            sizeof(std::pair<cost_pair, int32_t>) * 2;
+  const size_t most_nodes = std::max<size_t>(1024, search_bytes / node_bytes / 2);
   std::vector<node> nodes;
   std::vector<uint16_t> node_boxes;
   key_table state_of(most_nodes * 2);
@@ -186,20 +128,22 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
   };
 
   node start{};
-  start.boxes_key = path_keys[0];
   start.parent = -1;
   start.player = level_.player;
-  for (const int32_t c : level_.boxes) start.bound += goal_pushes_[c];
+  for (const int32_t c : level_.boxes) {
+    start.boxes_key ^= box_key_[c];
+    start.bound += goal_pushes_[c];
+    node_boxes.push_back(static_cast<uint16_t>(c));
+  }
   nodes.push_back(start);
-  for (const int32_t c : level_.boxes) node_boxes.push_back(static_cast<uint16_t>(c));
   state_of.put(start.boxes_key ^ player_key_[start.player], 0);
   open.push({priority(start), 0});
 
   std::vector<uint8_t> box(cells, 0);
   std::vector<uint16_t> here_boxes;
+  std::vector<int32_t> near;
   walk_finder walks(level_);
   int32_t found = -1;
-  bool full = false;
   while (!open.empty()) {
     const auto [at_cost, index] = open.top();
     open.pop();
@@ -214,8 +158,21 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
     // A copy: the children's boxes are appended to the same array, which may move.
     const auto first_box = node_boxes.begin() + static_cast<std::ptrdiff_t>(index) * n;
     here_boxes.assign(first_box, first_box + n);
+    // Moving one box changes its count off each position by at most one: with at most
+    // off - 1 off some position every child lies in the vicinity, and otherwise the
+    // positions near enough decide.
+    bool all_in = false;
+    if (!listed) {
+      all_in = path.count_off(here_boxes.data(), n) < off;
+      if (!all_in) path.near_positions(off + 1, near);
+    }
+    auto child_in = [&](int32_t from, int32_t to, uint64_t key) {
+      return listed ? listed->contains(key) : all_in || path.move_within(from, to, off, near);
+    };
+
     for (int32_t i = 0; i < n; ++i) box[here_boxes[i]] = 1;
     walks.walk_from(box, here.player);
+    bool full = false;
     for (int32_t i = 0; i < n && !full; ++i) {
       const int32_t b = here_boxes[i];
       for (int32_t d = 0; d < 4; ++d) {
@@ -224,10 +181,8 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
         if (!level_.live[to] || box[to] || level_.wall[to]) continue;
         const int32_t steps = walks.steps_to(stand);
         if (steps < 0) continue;
-        const uint64_t child_key = here.boxes_key ^ box_key_[b] ^ box_key_[to];
-        if (!vicinity.contains(child_key)) continue;
         node child{};
-        child.boxes_key = child_key;
+        child.boxes_key = here.boxes_key ^ box_key_[b] ^ box_key_[to];
         child.parent = index;
         child.player = b;
         child.pushes = here.pushes + 1;
@@ -237,38 +192,31 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
         child.push_dir = d;
         const cost_pair child_cost = priority(child);
         if (!(child_cost < incumbent)) continue;
-        const uint64_t state = child_key ^ player_key_[b];
+        const uint64_t state = child.boxes_key ^ player_key_[b];
         const int32_t known = state_of.find(state);
         if (known >= 0) {
           const node& old = nodes[static_cast<size_t>(known)];
           if (!(cost_of(goal_, child.pushes, child.moves) < cost_of(goal_, old.pushes, old.moves))) continue;
         }
-        if (nodes.size() >= most_nodes) {
-          full = true;
-          break;
-        }
+        if (!child_in(b, to, child.boxes_key)) continue;
         const int32_t child_index = static_cast<int32_t>(nodes.size());
-        if (!state_of.put(state, child_index)) {
+        if (nodes.size() >= most_nodes || !state_of.put(state, child_index)) {
           full = true;
           break;
         }
         nodes.push_back(child);
-        for (int32_t j = 0; j < n; ++j)
-          node_boxes.push_back(static_cast<uint16_t>(j == i ? to : here_boxes[j]));
+        for (int32_t j = 0; j < n; ++j) node_boxes.push_back(static_cast<uint16_t>(j == i ? to : here_boxes[j]));
         open.push({child_cost, child_index});
       }
     }
     for (int32_t i = 0; i < n; ++i) box[here_boxes[i]] = 0;
     if (full) {
-      result.cut = true;
-      break;
+      result.full = true;
+      return result;
     }
   }
-  if (found < 0) {
-    result.complete = !full;
-    return result;
-  }
   result.complete = true;
+  if (found < 0) return result;
   result.improved = true;
   for (int32_t k = found; nodes[static_cast<size_t>(k)].parent >= 0; k = nodes[static_cast<size_t>(k)].parent)
     result.pushes.push_back({nodes[static_cast<size_t>(k)].push_box, nodes[static_cast<size_t>(k)].push_dir});
