@@ -26,6 +26,9 @@ collections or selections.
 check on a solutions file (one that holds boards, as pushsolve -level all writes) checks
 it against the collection level by level: each board must be the collection's and each
 solution must replay; a level without one is reported not solved, with its note.
+A solved level is reported with the six numbers its replay counts (moves, pushes, box
+lines, box changes, pushing sessions, player lines), and the check of a solutions file
+with their totals.
 
 Exit code: 0 when the run had no solver fault, 1 when any level crashed,
 timed out, wrote garbage or failed the replay (or, with check, when the solution does
@@ -50,14 +53,14 @@ from pathlib import Path
 
 from plot_runs import add_plot_arguments, plot_command
 from result_files import (  # noqa: F401  (the runner's own names, for its callers)
-    CRASHED, FAULTS, GARBAGE, INTERRUPTED, NO_OUTPUT, NO_SOLUTION, OUT_OF_MEMORY,
-    REPLAY_FAILED, SOLVED, TIMEOUT, Result, ResultFileError, file_sha256, format_summary,
-    format_table, in_shard, merge_result_files, parse_level_selection, parse_shard,
-    run_heading, status_text, summarise, write_csv, write_json)
+    CRASHED, FAULTS, GARBAGE, INTERRUPTED, NO_OUTPUT, NO_SOLUTION, NUMBER_COLUMNS,
+    OUT_OF_MEMORY, REPLAY_FAILED, SOLVED, TIMEOUT, Result, ResultFileError, file_sha256,
+    format_summary, format_table, in_shard, merge_result_files, parse_level_selection,
+    parse_shard, run_heading, status_text, summarise, write_csv, write_json)
 # The cluster scripts read collections through the runner's split_collection and read_text.
-from sokoban_levels import (MOVE_LETTERS, SOLVER_READ_BYTES, Level, is_solutions_file,
-                            read_solutions_file, read_solver_text, read_text, replay,
-                            split_collection)
+from sokoban_levels import (MOVE_LETTERS, NUMBER_NAMES, SOLVER_READ_BYTES, Level,
+                            is_solutions_file, numbers_text, read_solutions_file,
+                            read_solver_text, read_text, replay, split_collection)
 from solution_show import DEFAULT_MOVE_DELAY, DEFAULT_PUSH_DELAY, show_solution
 
 REPO_DIR = Path(__file__).resolve().parent.parent
@@ -202,6 +205,10 @@ def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir:
         result.solution = letters
         result.moves = len(letters)
         result.pushes = sum(1 for ch in letters if ch.isupper())
+    if status == SOLVED:
+        counted = replay(level.rows, letters)
+        for column, value in zip(NUMBER_COLUMNS, counted.numbers()[2:]):
+            setattr(result, column, value)
     return result
 
 
@@ -350,6 +357,7 @@ def check_solutions_file(level_path: str, solutions_text: str, selection: str | 
         if len(given) < len(levels):
             entry_of = aligned
     counts = {"solved": 0, "not solved": 0, "WRONG": 0}
+    totals = [0] * len(NUMBER_NAMES)
     for number in numbers:
         level = levels[number - 1]
         entry = entry_of.get(number)
@@ -367,9 +375,10 @@ def check_solutions_file(level_path: str, solutions_text: str, selection: str | 
                     detail = result.reason
                     break
             else:
-                letters = entry.solutions[0]
-                pushes = sum(1 for ch in letters if ch.isupper())
-                verdict, detail = "solved", f"{len(letters)} moves, {pushes} pushes"
+                # The first solution is the one the file gives for the level.
+                counted = replay(level.rows, entry.solutions[0]).numbers()
+                totals = [total + count for total, count in zip(totals, counted)]
+                verdict, detail = "solved", numbers_text(counted)
         else:
             verdict = "not solved"
             detail = entry.note or "no solution given"
@@ -379,8 +388,9 @@ def check_solutions_file(level_path: str, solutions_text: str, selection: str | 
     extra = len(given) - len(levels)
     if extra > 0 and not selection:
         print(f"the solutions file holds {len(given)} levels, the collection {len(levels)}")
+    in_all = f"; solved levels in all: {numbers_text(totals)}" if counts["solved"] else ""
     print(f"checked {len(numbers)} levels: {counts['solved']} solved, "
-          f"{counts['not solved']} not solved, {counts['WRONG']} wrong")
+          f"{counts['not solved']} not solved, {counts['WRONG']} wrong{in_all}")
     return 1 if counts["WRONG"] or (extra > 0 and not selection) else 0
 
 
@@ -417,8 +427,7 @@ def check_solution(level_path: str, solution_path: str, selection: str | None,
         show_solution(level.rows, letters or "", **show)
     name = f"level {level.number} ({level.title})"
     if status == SOLVED:
-        pushes = sum(1 for ch in letters if ch.isupper())
-        print(f"{name}: solved, {len(letters)} moves, {pushes} pushes")
+        print(f"{name}: solved, {numbers_text(replay(level.rows, letters).numbers())}")
         return 0
     print(f"{name}: {status}" + (f": {detail}" if detail else ""))
     return 1

@@ -30,6 +30,9 @@ INTERRUPTED = "interrupted"
 FAULTS = frozenset({CRASHED, TIMEOUT, GARBAGE, REPLAY_FAILED, NO_OUTPUT})
 
 RESULT_COLUMNS = ["level", "title", "status", "detail", "seconds", "moves", "pushes"]
+# The other four numbers of a solution, after pushes and before the settings: files written
+# before they were counted lack them and still load, with the numbers unknown.
+NUMBER_COLUMNS = ["box_lines", "box_changes", "pushing_sessions", "player_lines"]
 # How the run was made, repeated on every CSV row: a CSV file has nowhere else to say it.
 SETTING_COLUMNS = ["time_limit", "solver", "solver_sha256", "collection", "collection_sha256",
                    "collection_levels", "selection", "shard"]
@@ -44,6 +47,10 @@ class Result:
     seconds: float = 0.0
     moves: int | None = None
     pushes: int | None = None
+    box_lines: int | None = None
+    box_changes: int | None = None
+    pushing_sessions: int | None = None
+    player_lines: int | None = None
     solution: str | None = field(default=None, repr=False)
 
 
@@ -107,16 +114,21 @@ def summarise(results: list[Result]) -> dict:
     counts: dict[str, int] = {}
     for r in results:
         counts[r.status] = counts.get(r.status, 0) + 1
-    return {
+    summary = {
         "levels": len(results),
         "solved": len(solved),
         "total_seconds": round(sum(seconds), 3),
         "median_seconds": round(statistics.median(seconds), 3) if seconds else 0.0,
         "total_moves": sum(r.moves for r in solved),
         "total_pushes": sum(r.pushes for r in solved),
-        "statuses": counts,
-        "replay_failed": [r.number for r in results if r.status == REPLAY_FAILED],
     }
+    # A total of a number that some solved level's file did not record would understate it.
+    for column in NUMBER_COLUMNS:
+        values = [getattr(r, column) for r in solved]
+        summary["total_" + column] = None if None in values else sum(values)
+    summary["statuses"] = counts
+    summary["replay_failed"] = [r.number for r in results if r.status == REPLAY_FAILED]
+    return summary
 
 
 def status_text(result: Result) -> str:
@@ -140,7 +152,10 @@ def format_table(results: list[Result]) -> list[str]:
 def format_summary(summary: dict) -> list[str]:
     lines = [f"solved {summary['solved']} of {summary['levels']}; "
              f"seconds total {summary['total_seconds']:.2f}, median {summary['median_seconds']:.2f}; "
-             f"moves {summary['total_moves']}, pushes {summary['total_pushes']}"]
+             f"moves {summary['total_moves']}, pushes {summary['total_pushes']}"
+             + "".join(f", {column.replace('_', ' ')} {summary['total_' + column]}"
+                       for column in NUMBER_COLUMNS
+                       if summary.get("total_" + column) is not None)]
     others = {k: v for k, v in sorted(summary["statuses"].items()) if k != SOLVED}
     if others:
         lines.append("not solved: " + ", ".join(f"{v} {k}" for k, v in others.items()))
@@ -166,11 +181,11 @@ def write_csv(path: str, results: list[Result], settings: dict):
     extra = ["" if value is None else value for value in extra]
     with open(path, "w", newline="", encoding="utf-8") as f:
         writer = csv.writer(f)
-        writer.writerow(RESULT_COLUMNS + SETTING_COLUMNS)
+        writer.writerow(RESULT_COLUMNS + NUMBER_COLUMNS + SETTING_COLUMNS)
         for r in results:
-            writer.writerow([r.number, r.title, r.status, r.detail, f"{r.seconds:.3f}",
-                             "" if r.moves is None else r.moves,
-                             "" if r.pushes is None else r.pushes] + extra)
+            counts = [r.moves, r.pushes] + [getattr(r, column) for column in NUMBER_COLUMNS]
+            writer.writerow([r.number, r.title, r.status, r.detail, f"{r.seconds:.3f}"]
+                            + ["" if value is None else value for value in counts] + extra)
 
 
 def write_json(path: str, results: list[Result], summary: dict, settings: dict):
@@ -181,8 +196,8 @@ def write_json(path: str, results: list[Result], summary: dict, settings: dict):
         f.write("\n")
 
 
-def _optional_int(text: str) -> int | None:
-    return int(text) if text != "" else None
+def _optional_int(text: str | None) -> int | None:
+    return int(text) if text else None
 
 
 def _read_csv(path: str, text: str) -> tuple[dict | None, list[Result]]:
@@ -193,7 +208,9 @@ def _read_csv(path: str, text: str) -> tuple[dict | None, list[Result]]:
         raise ResultFileError(f"{path}: not a result file of this runner")
     results = [Result(int(row["level"]), row["title"], row["status"], row["detail"],
                       float(row["seconds"]), _optional_int(row["moves"]),
-                      _optional_int(row["pushes"])) for row in rows]
+                      _optional_int(row["pushes"]),
+                      **{column: _optional_int(row.get(column)) for column in NUMBER_COLUMNS})
+               for row in rows]
     if not all(column in header for column in SETTING_COLUMNS):
         return None, results
     settings = None

@@ -216,24 +216,51 @@ class Board:
         return cls(walls, goals, boxes, players[0])
 
 
+# The numbers that Sokoban programs compare solutions by, in the order they are given.
+NUMBER_NAMES = ("moves", "pushes", "box lines", "box changes", "pushing sessions",
+                "player lines")
+
+
 @dataclass
 class Replay:
+    """The verdict of a replay and the six numbers of the moves it played: moves; pushes;
+    box lines (runs of pushes of one box in one direction, no step between); box changes
+    (runs of pushes of one box, steps allowed between); pushing sessions (runs of pushes of
+    any boxes); player lines (runs of steps in one direction, pushes or not)."""
     ok: bool
     reason: str = ""
     moves: int = 0
     pushes: int = 0
+    box_lines: int = 0
+    box_changes: int = 0
+    pushing_sessions: int = 0
+    player_lines: int = 0
+
+    def numbers(self) -> tuple[int, int, int, int, int, int]:
+        return (self.moves, self.pushes, self.box_lines, self.box_changes,
+                self.pushing_sessions, self.player_lines)
+
+
+def numbers_text(numbers) -> str:
+    """'230 moves, 97 pushes, 41 box lines, ...': the plural throughout, as the runner's
+    lines have always said 'N moves, M pushes', so that what reads them reads one form."""
+    return ", ".join(f"{count} {name}" for count, name in zip(numbers, NUMBER_NAMES))
 
 
 def replay(rows: list[str], letters: str, on_move=None) -> Replay:
-    """Plays the move letters on the level; ok when every box ends on a goal.
+    """Plays the move letters on the level; ok when every box ends on a goal. The six
+    numbers are those of the whole string when every move is allowed, else zero.
 
     on_move(i, letter, player, boxes), when given, sees the position after every allowed
-    move."""
+    move (boxes: the cells that hold one)."""
     try:
         board = Board.from_rows(rows)
     except LevelError as err:
         return Replay(False, f"level cannot be replayed: {err}")
-    boxes = set(board.boxes)
+    # Each box keeps a number from the start, so that a push of another box is seen.
+    box_at = {cell: k for k, cell in enumerate(sorted(board.boxes))}
+    counted = Replay(False)
+    last_letter, last_box = "", None
     r, c = board.player
     for i, letter in enumerate(letters, 1):
         if letter not in MOVE_LETTERS:
@@ -244,27 +271,35 @@ def replay(rows: list[str], letters: str, on_move=None) -> Replay:
         if target in board.walls:
             return Replay(False, f"{where}: walks into a wall")
         if letter.islower():
-            if target in boxes:
+            if target in box_at:
                 return Replay(False, f"{where}: walks into a box")
         else:
-            if target not in boxes:
+            if target not in box_at:
                 return Replay(False, f"{where}: no box to push")
             beyond = (target[0] + dr, target[1] + dc)
             if beyond in board.walls:
                 return Replay(False, f"{where}: pushes the box into a wall")
-            if beyond in boxes:
+            if beyond in box_at:
                 return Replay(False, f"{where}: pushes the box into another box")
-            boxes.remove(target)
-            boxes.add(beyond)
+            box = box_at.pop(target)
+            box_at[beyond] = box
+            counted.pushes += 1
+            counted.box_lines += letter != last_letter
+            counted.box_changes += box != last_box
+            counted.pushing_sessions += not last_letter.isupper()
+            last_box = box
+        counted.player_lines += letter.lower() != last_letter.lower()
+        last_letter = letter
         r, c = target
         if on_move:
-            on_move(i, letter, target, boxes)
-    pushes = sum(1 for ch in letters if ch.isupper())
-    off_goal = len(boxes - board.goals)
+            on_move(i, letter, target, box_at.keys())
+    counted.moves = len(letters)
+    off_goal = len(set(box_at) - board.goals)
     if off_goal:
-        return Replay(False, f"ends with {off_goal} of {len(boxes)} boxes off goal",
-                      len(letters), pushes)
-    return Replay(True, "", len(letters), pushes)
+        counted.reason = f"ends with {off_goal} of {len(box_at)} boxes off goal"
+    else:
+        counted.ok = True
+    return counted
 
 
 # ---------------------------------------------------------------- solutions files

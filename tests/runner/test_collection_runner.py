@@ -85,6 +85,27 @@ LINE_END_CASES = [
 ]
 
 
+# Level, moves and the six numbers counted by hand: moves, pushes, box lines, box changes,
+# pushing sessions, player lines.
+NUMBER_CASES = [
+    ("a line broken by a step back", ["#######", "#@$  .#", "#######"], "RlrRR",
+     (5, 3, 2, 1, 2, 3)),
+    ("two boxes in one session", ["#####", "# . #", "# $ #", "#@$.#", "#####"], "RU",
+     (2, 2, 2, 2, 1, 2)),
+    ("two boxes, a walk between", ["########", "#.$ @$.#", "########"], "RllL",
+     (4, 2, 2, 2, 2, 2)),
+    ("one box turned", ["#####", "#@  #", "# $ #", "#  .#", "#####"], "rDldR",
+     (5, 2, 2, 1, 2, 5)),
+    # A walk that runs on into pushes is one player line: letter case is no direction.
+    ("walk and pushes in one direction", ["#######", "#@ $ .#", "#######"], "rRRl",
+     (4, 2, 1, 1, 1, 2)),
+    # Back to the first box: a change again, though that box was pushed before.
+    ("boxes taken in turns", ["##########", "#. $@ $ .#", "##########"], "LrrRlllLrrrrR",
+     (13, 4, 4, 4, 4, 4)),
+    ("nothing to play", ["#####", "#@* #", "#####"], "", (0, 0, 0, 0, 0, 0)),
+]
+
+
 def run_main(*args):
     out = io.StringIO()
     with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
@@ -215,6 +236,13 @@ class ReplayTest(unittest.TestCase):
         result = sl.replay(MIXED_LEVEL, "LrdrruL")
         self.assertTrue(result.ok, result.reason)
         self.assertEqual((result.moves, result.pushes), (7, 2))
+
+    def test_six_numbers_agree_with_a_hand_count(self):
+        for name, rows, letters, numbers in NUMBER_CASES:
+            with self.subTest(name):
+                result = sl.replay(rows, letters)
+                self.assertTrue(result.ok, result.reason)
+                self.assertEqual(result.numbers(), numbers)
 
     def test_box_into_box_and_through_box(self):
         self.assertIn("walks into a box", sl.replay(MIXED_LEVEL, "Lrr").reason)
@@ -386,12 +414,16 @@ class FakeSolverTest(unittest.TestCase):
         self.assertRegex(out, r"\n +1  good +\d+\.\d\d +3 +3  solved\n")
         self.assertIn("REPLAY FAILED (ends with 1 of 1 boxes off goal)", out)
         self.assertIn("solved 1 of 3; seconds total", out)
-        self.assertIn("moves 3, pushes 3", out)
+        self.assertIn("moves 3, pushes 3, box lines 1, box changes 1, pushing sessions 1, "
+                      "player lines 1", out)
         self.assertIn("WARNING: 1 solution(s) FAILED THE REPLAY CHECK: levels 2", out)
         with open(csv_path, newline="") as f:
             rows = list(csv.DictReader(f))
         self.assertEqual([(r["level"], r["status"], r["moves"]) for r in rows],
                          [("1", "solved", "3"), ("2", "REPLAY FAILED", "2"), ("3", "no solution", "")])
+        # The other four numbers are those of a solution: none for a failed replay.
+        self.assertEqual([[r[c] for c in cr.NUMBER_COLUMNS] for r in rows],
+                         [["1"] * 4, [""] * 4, [""] * 4])
         data = json.loads(json_path.read_text())
         self.assertEqual(data["summary"]["solved"], 1)
         self.assertEqual(data["summary"]["replay_failed"], [2])
@@ -444,6 +476,15 @@ class FakeSolverTest(unittest.TestCase):
                 self.assertEqual(code, expected_code)
                 self.assertIn("level 2 (second)", out)
                 self.assertIn(message, out)
+
+    def test_check_names_the_six_numbers_after_moves_and_pushes(self):
+        _, rows, letters, _ = NUMBER_CASES[3]
+        level_file, solution = self.dir / "turn.txt", self.dir / "turn.sol"
+        level_file.write_text("; turn\n" + "\n".join(rows) + "\n")
+        solution.write_text(letters + "\n")
+        self.assertEqual(run_main("check", level_file, solution),
+                         (0, "level 1 (turn): solved, 5 moves, 2 pushes, 2 box lines, "
+                             "1 box changes, 2 pushing sessions, 5 player lines\n"))
 
     def test_check_reads_the_bytes_the_solver_reads(self):
         # A header of more than 12,000 bytes: the solver sees no level in the file, and a

@@ -134,5 +134,84 @@ class ShardTest(unittest.TestCase):
                 code, _ = run_main(self.collection, "--solver", self.solver, f"--shard={shard}")
                 self.assertEqual(code, 2)
 
+class ResultNumbersTest(unittest.TestCase):
+    """The four numbers past moves and pushes in the result files, and the files written
+    before they were counted."""
+
+    SETTINGS = {"time": 10, "solver": "s", "solver_sha256": "a", "collection": "c",
+                "collection_sha256": "b", "collection_levels": 2, "selection": None,
+                "shard": None}
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = Path(self.tmp.name)
+        # Distinct numbers, so that a column read into another one shows.
+        self.results = [
+            result_files.Result(1, "one", cr.SOLVED, seconds=0.5, moves=30, pushes=9,
+                                box_lines=7, box_changes=4, pushing_sessions=3,
+                                player_lines=12),
+            result_files.Result(2, "two", cr.SOLVED, seconds=1.5, moves=20, pushes=6,
+                                box_lines=5, box_changes=2, pushing_sessions=1,
+                                player_lines=8)]
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def numbers(self, results):
+        return [(r.moves, r.pushes, r.box_lines, r.box_changes, r.pushing_sessions,
+                 r.player_lines) for r in results]
+
+    def test_files_keep_the_numbers_and_the_summary_totals_them(self):
+        summary = result_files.summarise(self.results)
+        self.assertEqual([summary["total_" + key] for key in
+                          ("moves", "pushes", "box_lines", "box_changes", "pushing_sessions",
+                           "player_lines")], [50, 15, 12, 6, 4, 20])
+        self.assertIn("moves 50, pushes 15, box lines 12, box changes 6, pushing sessions 4, "
+                      "player lines 20", result_files.format_summary(summary)[0])
+        for kind in ("csv", "json"):
+            with self.subTest(kind):
+                path = self.dir / f"run.{kind}"
+                if kind == "csv":
+                    result_files.write_csv(path, self.results, self.SETTINGS)
+                else:
+                    result_files.write_json(path, self.results, summary, self.SETTINGS)
+                settings, again = result_files.read_result_file(path)
+                self.assertEqual(self.numbers(again), self.numbers(self.results))
+                self.assertEqual(settings["time"], 10)
+
+    def test_files_from_before_the_numbers_still_load(self):
+        csv_path = self.dir / "old.csv"
+        csv_path.write_text("level,title,status,detail,seconds,moves,pushes,time_limit,solver,"
+                            "solver_sha256,collection,collection_sha256,collection_levels,"
+                            "selection,shard\n"
+                            "1,one,solved,,0.500,30,9,10,s,a,c,b,2,,\n"
+                            "2,two,no solution,,1.500,,,10,s,a,c,b,2,,\n")
+        json_path = self.dir / "old.json"
+        old_keys = ("number", "title", "status", "detail", "seconds", "moves", "pushes",
+                    "solution")
+        json_path.write_text(json.dumps(
+            {"settings": self.SETTINGS, "summary": {},
+             "levels": [{key: value for key, value in vars(r).items() if key in old_keys}
+                        for r in self.results]}))
+        for path, numbers in [(csv_path, [(30, 9, None, None, None, None),
+                                          (None, None, None, None, None, None)]),
+                              (json_path, [(30, 9, None, None, None, None),
+                                           (20, 6, None, None, None, None)])]:
+            with self.subTest(path.name):
+                settings, results = result_files.read_result_file(path)
+                self.assertEqual(settings["collection_sha256"], "b")
+                self.assertEqual(self.numbers(results), numbers)
+                summary = result_files.summarise(results)
+                self.assertIsNone(summary["total_box_lines"])
+                # What the file does not know is left out, not counted as nothing.
+                line = result_files.format_summary(summary)[0]
+                self.assertTrue(line.endswith(f"pushes {summary['total_pushes']}"), line)
+        # One solved level without them leaves their totals unknown.
+        mixed = result_files.summarise(self.results + [result_files.Result(3, "t", cr.SOLVED,
+                                                                           moves=1, pushes=1)])
+        self.assertIsNone(mixed["total_player_lines"])
+        self.assertEqual(mixed["total_moves"], 51)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -27,17 +27,20 @@ def board(heading, grid):
     return heading + "\n" + grid + "\n\n"
 
 
+SOLVED_DRR = ("level 1 (1): solved, 3 moves, 2 pushes, 1 box lines, 1 box changes, "
+              "1 pushing sessions, 2 player lines")
+
 # Solution, extra options, the boards expected, exit code, verdict.
 CASES = [
     ("dRR", [], [board("start: moves 0 of 3, pushes 0 of 2", START),
                  board("move 2 R: moves 2 of 3, pushes 1 of 2", AFTER_DR),
                  board("move 3 R: moves 3 of 3, pushes 2 of 2", AFTER_DRR)],
-     0, "level 1 (1): solved, 3 moves, 2 pushes"),
+     0, SOLVED_DRR),
     ("dRR", ["--moves"], [board("start: moves 0 of 3, pushes 0 of 2", START),
                           board("move 1 d: moves 1 of 3, pushes 0 of 2", AFTER_D),
                           board("move 2 R: moves 2 of 3, pushes 1 of 2", AFTER_DR),
                           board("move 3 R: moves 3 of 3, pushes 2 of 2", AFTER_DRR)],
-     0, "level 1 (1): solved, 3 moves, 2 pushes"),
+     0, SOLVED_DRR),
     # The walk before the failing push is shown too: the position the failure happens in.
     ("dRuR", [], [board("start: moves 0 of 4, pushes 0 of 2", START),
                   board("move 2 R: moves 2 of 4, pushes 1 of 2", AFTER_DR),

@@ -63,10 +63,14 @@ class CheckSolutionsFileTest(unittest.TestCase):
 
     def test_each_level_is_solved_not_solved_or_wrong(self):
         cases = [
-            ("as written", GOOD, 0, ["level 1 (one): solved, 1 moves, 1 pushes",
-                                     "level 2 (two): solved, 2 moves, 2 pushes",
-                                     "level 3 (stuck): not solved: no solution exists",
-                                     "3 levels: 2 solved, 1 not solved, 0 wrong"]),
+            ("as written", GOOD, 0,
+             ["level 1 (one): solved, 1 moves, 1 pushes, 1 box lines, 1 box changes, "
+              "1 pushing sessions, 1 player lines\n",
+              "level 2 (two): solved, 2 moves, 2 pushes, 1 box lines, 1 box changes, "
+              "1 pushing sessions, 1 player lines\n",
+              "level 3 (stuck): not solved: no solution exists",
+              "3 levels: 2 solved, 1 not solved, 0 wrong; solved levels in all: 3 moves, "
+              "3 pushes, 2 box lines, 2 box changes, 2 pushing sessions, 2 player lines\n"]),
             ("a move edited", [GOOD[0], entry("two", TWO_PUSHES, "Solution (2/2)\nRr\n"), GOOD[2]],
              1, ["level 2 (two): WRONG: move 2 'r' at row 2 column 3: walks into a box",
                  "1 wrong"]),
