@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "optimiser/player_walks.h"
+#include "optimiser/session_order.h"
 #include "optimiser/vicinity_search.h"
 
 namespace optimiser {
@@ -63,8 +64,10 @@ void solution_optimiser::run(const optimiser_limits& limits) {
     bool found = false;
     std::vector<push_step> pushes;
     std::string moves;
-    // The player's walks between the pushes, each by a shortest way.
+    // The player's walks between the pushes, each by a shortest way; then the boxes'
+    // sessions reordered where that walks less.
     if (pushes_of(level_, best_, pushes) && walk_pushes(level_, pushes, moves)) found |= offer(moves);
+    if (reorder_sessions(level_, pushes, limits) && walk_pushes(level_, pushes, moves)) found |= offer(moves);
 
     // Then ever larger vicinities, until one improves the solution (the next pass starts
     // again from the smallest, around the new one), one does not fit, or all are searched:

@@ -14,6 +14,7 @@
 #include "oracle/level_generator.h"
 #include "oracle/reference_search.h"
 #include "optimiser/player_walks.h"
+#include "optimiser/session_order.h"
 #include "optimiser/solution_optimiser.h"
 #include "run/solve_driver.h"
 #include "support/test_support.h"
@@ -109,6 +110,29 @@ TEST(SolutionOptimiser, AStopAskedAtOnceKeepsTheStart) {
   EXPECT_FALSE(opt.settled());
 }
 
+// Two boxes at the ends of a corridor: from where the player starts, the right one first
+// walks a step less.
+const std::string CORRIDOR = level_of({"##########", "#.$  @ $.#", "##########"});
+
+// The moves of the pushes of `first` with the sessions reordered and shortest walks.
+std::string reordered(const std::string& level, const std::string& first) {
+  EXPECT_EQ(load_level(level), STATUS_OK);
+  const optimiser::level_copy copy = optimiser::copy_read_level();
+  std::vector<optimiser::push_step> pushes;
+  EXPECT_TRUE(optimiser::pushes_of(copy, first, pushes));
+  optimiser::reorder_sessions(copy, pushes, optimiser::optimiser_limits{});
+  std::string moves;
+  EXPECT_TRUE(optimiser::walk_pushes(copy, pushes, moves));
+  return moves;
+}
+
+TEST(SessionOrder, FinishesTheNearerBoxFirst) {
+  EXPECT_EQ(reordered(CORRIDOR, "llLrrrrR"), "rRllllL");
+  EXPECT_EQ(reordered(CORRIDOR, "rRllllL"), "rRllllL");
+  // The middle box first is already the best order; only the walks shrink.
+  EXPECT_EQ(reordered(ROW_UNDER_GOALS, WALKS_TO_AND_FRO).size(), 8u);
+}
+
 class OptimiserOracle : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -120,7 +144,8 @@ class OptimiserOracle : public ::testing::Test {
 
 // Thread A's first solutions of generated small levels, optimised by pushes, against the
 // fewest pushes the exhaustive search finds: never fewer (that would be a wrong count or a
-// wrong solution), never more than the start, and the optimum on nearly all.
+// wrong solution), never more than the start, and the optimum on nearly all. Optimised by
+// moves, or with the sessions reordered, they still solve and walk no more.
 TEST_F(OptimiserOracle, ReachesTheFewestPushesOnGeneratedLevels) {
   int64_t checked = 0, optimal = 0, improved = 0;
   std::vector<uint64_t> short_of;
@@ -133,6 +158,19 @@ TEST_F(OptimiserOracle, ReachesTheFewestPushesOnGeneratedLevels) {
     if (solve_with(THREAD_A) != STATUS_SOLVED) continue;
     const std::string first = solution_text;
     ++checked;
+    // Reordered sessions always play, and never walk more than the shortest walks do.
+    const optimiser::level_copy copy = optimiser::copy_read_level();
+    std::vector<optimiser::push_step> pushes;
+    std::string walked, moves;
+    ASSERT_TRUE(optimiser::pushes_of(copy, first, pushes) && optimiser::walk_pushes(copy, pushes, walked));
+    optimiser::reorder_sessions(copy, pushes, optimiser::optimiser_limits{});
+    ASSERT_TRUE(optimiser::walk_pushes(copy, pushes, moves)) << "seed " << seed;
+    ASSERT_TRUE(independent_replay(level, moves)) << "seed " << seed << ": " << moves;
+    ASSERT_LE(moves.size(), walked.size()) << "seed " << seed;
+    // By moves, never more moves than the start.
+    const auto by_moves = optimised(level, metric::moves, first, 2);
+    ASSERT_TRUE(independent_replay(level, by_moves.best())) << "seed " << seed << ": " << by_moves.best();
+    ASSERT_LE(by_moves.best_numbers().moves, static_cast<int64_t>(first.size())) << "seed " << seed;
     const auto opt = optimised(level, metric::pushes, first, 2);
     ASSERT_TRUE(independent_replay(level, opt.best())) << "seed " << seed << ": " << opt.best();
     ASSERT_GE(opt.best_numbers().pushes, ref.pushes) << "seed " << seed << ": " << opt.best();
