@@ -42,6 +42,8 @@ const char* meant_option(const char* arg) {
                                          {"cores", "-cores"},
                                          {"level", "-level"},
                                          {"jobs", "-jobs"},
+                                         {"optimize", "-optimize"},
+                                         {"from", "-from"},
                                          {"force", "-force"},
                                          {"status", "-status"},
                                          {"verbose", "-v"},
@@ -77,6 +79,8 @@ const char* value_name(const char* option) {
   if (same(option, "-cores")) return "the number of searches";
   if (same(option, "-level")) return "the levels";
   if (same(option, "-jobs")) return "the number of levels at once";
+  if (same(option, "-optimize")) return "what to optimise";
+  if (same(option, "-from")) return "the starting solutions' file name";
   return "the time limit";
 }
 
@@ -128,7 +132,7 @@ argument_check check_arguments(int argc, char** argv, const program_options& opt
       check.slips.push_back("unknown option " + quoted(arg) +
                             (meant ? std::string(" (did you mean ") + meant + "?)"
                                    : std::string(" (the options are -in, -out, -time, -cores, -level,"
-                                                 " -jobs, -force, -v and -status)")));
+                                                 " -jobs, -optimize, -from, -force, -v and -status)")));
       check.unknown_option = true;
       // A mistyped option usually has its value after it; one message is enough for both.
       i += i + 1 < argc && !looks_like_option(argv[i + 1]) ? 2 : 1;
@@ -163,8 +167,8 @@ argument_check check_arguments(int argc, char** argv, const program_options& opt
 
 const char* usage_text() {
   return "Usage: pushsolve -in LEVELFILE -out SOLUTIONFILE [-time SECONDS]\n"
-         "                 [-cores N] [-level N | LIST | all] [-jobs J] [-force] [-v]\n"
-         "                 [-status]\n"
+         "                 [-cores N] [-level N | LIST | all] [-jobs J]\n"
+         "                 [-optimize pushes | moves] [-from FILE] [-force] [-v] [-status]\n"
          "\n"
          "Solves the first Sokoban level of LEVELFILE (XSB text) and writes the solution\n"
          "to SOLUTIONFILE as one line of moves: u r d l walk, U R D L push a box.\n"
@@ -196,12 +200,23 @@ const char* usage_text() {
          "  -jobs J            with -level all or a list, J levels at once, each in a\n"
          "                     process of its own with the -cores searches; 1 when absent;\n"
          "                     held to the cores and the memory as -cores is\n"
+         "  -optimize pushes   once a level is solved, its time left goes to a better\n"
+         "  -optimize moves    solution: fewest pushes, then fewest moves, or fewest moves,\n"
+         "                     then fewest pushes; the run ends early when nothing better\n"
+         "                     is found. A solution that SOLUTIONFILE already holds and\n"
+         "                     that replays is the start instead of a search (with\n"
+         "                     -level all, each level's in the solutions file)\n"
+         "  -from FILE         with -optimize, start from the solution in FILE: one line\n"
+         "                     of moves for one level, or a solutions file whose levels\n"
+         "                     are matched to the run's by their boards\n"
          "  -force             replace SOLUTIONFILE even when it holds something other than\n"
          "                     a solution (move letters and line ends, \"Out of memory.\",\n"
-         "                     or a solutions file that -level all wrote)\n"
+         "                     or a solutions file that -level all wrote); with -optimize,\n"
+         "                     search again rather than start from SOLUTIONFILE\n"
          "  -v                 end with one line on standard error saying how the run\n"
          "                     ended, and with -level all one per level and a summary\n"
-         "                     (always so when standard error is a terminal)\n"
+         "                     (always so when standard error is a terminal); with\n"
+         "                     -optimize, the solution's numbers and what it came from\n"
          "  -status            exit code 0 solved, 1 no solution found or none exists,\n"
          "                     2 level rejected, 3 usage error (missing option, level file\n"
          "                     not opened, -level past the last level, solution file\n"

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 #include "base/move_string.h"
@@ -15,13 +14,14 @@
 #include "run/level_input.h"
 #include "run/level_jobs.h"
 #include "run/live_line.h"
-#include "run/replay_check.h"
+#include "run/optimise_step.h"
 #include "run/run_messages.h"
 #include "run/search_count.h"
 #include "run/solve_driver.h"
 #include "run/single_run.h"
 #include "run/solution_file.h"
 #include "run/solutions_file.h"
+#include "run/starting_solutions.h"
 #include "run/stop_signals.h"
 
 namespace {
@@ -36,18 +36,9 @@ struct level_slot {
   bool old_failed = false;  // the old file gives moves that do not solve the level
   bool searched = false;    // this run's search has ended
   solutions_entry found;
+  bool has_start = false;   // with -optimize: the solution it starts from instead of a search
+  start_candidate start;
 };
-
-// True when the moves, replayed on the level as the reader reads it, solve it.
-bool moves_solve(const collection_level& level, const std::string& moves) {
-  if (moves.size() > MAX_SOLUTION_LETTERS) return false;
-  put_level_text(level);
-  level_status = read_level();
-  if (level_status != STATUS_OK && level_status != STATUS_TOO_MANY_BOXES) return false;
-  std::memcpy(solution_text, moves.data(), moves.size());
-  solution_text[moves.size()] = '\0';
-  return replay_check() == 1;
-}
 
 // Reads an earlier run's solutions file at `name` into the slots, when it is one of this
 // collection: its levels, in order, are levels of the collection in order (a run of a
@@ -110,11 +101,50 @@ std::string file_text(const run_options& options, const std::vector<level_slot>&
   return solutions_file_text(notes, entries);
 }
 
+// With -optimize: each chosen level's best solution to start from, of the old file's (unless
+// -force asks for new searches) and -from's for its board. One line says what -from gave,
+// to a person who is told how the run goes, or when some of it does not solve its level.
+void choose_starts(const run_options& options, const optimise_settings& settings, bool tell,
+                   std::vector<level_slot>& slots) {
+  const std::string source = "-from " + level_source(settings.from.name);
+  size_t given = 0;
+  size_t failed = 0;
+  for (level_slot& slot : slots) {
+    if (!slot.chosen) continue;
+    std::vector<start_candidate> candidates;
+    if (!options.force && slot.old.solved) candidates.push_back({slot.old.moves, "the earlier solution"});
+    const size_t old_ones = candidates.size();
+    if (settings.from_given)
+      for (const std::string& moves : moves_for_board(settings.from, slot.level->rows))
+        candidates.push_back({moves, source, true});
+    if (candidates.empty()) continue;
+    const size_t from_ones = candidates.size() - old_ones;
+    put_level_text(*slot.level);
+    level_status = read_level();
+    const start_choice choice = choose_start(candidates, options.goal);
+    slot.has_start = choice.found;
+    slot.start = choice.best;
+    given += from_ones > 0 ? 1 : 0;
+    size_t from_failed = 0;
+    for (const start_candidate& candidate : choice.failed) from_failed += candidate.named ? 1 : 0;
+    failed += from_ones > 0 && from_failed == from_ones ? 1 : 0;
+  }
+  if (!settings.from_given || !(tell || failed > 0)) return;
+  size_t chosen = 0;
+  for (const level_slot& slot : slots) chosen += slot.chosen ? 1 : 0;
+  std::string line = source + " gives solutions for " + std::to_string(given) + " of the " +
+                     counted(static_cast<int64_t>(chosen), "chosen level", "chosen levels");
+  if (failed > 0)
+    line += "; on " + counted(static_cast<int64_t>(failed), "level", "levels") +
+            " they fail the replay check and are not used";
+  say(line);
+}
+
 }  // namespace
 
-int32_t run_collection(const run_options& options, const std::vector<collection_level>& levels,
-                       const std::vector<int64_t>& chosen, int32_t threads, int32_t jobs,
-                       int64_t started_us) {
+int32_t run_collection(const run_options& options, const optimise_settings& settings,
+                       const std::vector<collection_level>& levels, const std::vector<int64_t>& chosen,
+                       int32_t threads, int32_t jobs, int64_t started_us) {
   const bool tell = options.verbose || isatty(2);
   const std::string& name = options.solution_file;
   std::vector<level_slot> slots(levels.size());
@@ -132,8 +162,9 @@ int32_t run_collection(const run_options& options, const std::vector<collection_
     if (tell && kept + failed > 0) {
       std::string line = quoted(name) + " already solves " + counted(static_cast<int64_t>(kept), "level", "levels") +
                          " of the " + std::to_string(chosen.size()) + " chosen";
-      line += options.force ? "; -force searches them again, and each keeps its solution when no new one is found"
-                            : ", kept and not searched again";
+      line += options.force      ? "; -force searches them again, and each keeps its solution when no new one is found"
+              : options.optimise ? "; -optimize starts from those solutions instead of searching"
+                                 : ", kept and not searched again";
       if (failed > 0)
         line += "; " + counted(static_cast<int64_t>(failed), "solution", "solutions") +
                 " there failed the replay check and " + (failed == 1 ? "its level is" : "their levels are") +
@@ -141,6 +172,8 @@ int32_t run_collection(const run_options& options, const std::vector<collection_
       say(line);
     }
   }
+
+  if (options.optimise) choose_starts(options, settings, tell, slots);
 
   // The file is rewritten whole after every level, so a stop or a crash keeps every level
   // finished before it; what is written in place (a pipe, standard output) gets it once.
@@ -183,15 +216,27 @@ int32_t run_collection(const run_options& options, const std::vector<collection_
       say("the solutions file " + quoted(name) + " could not be written after this level; it is tried again");
   };
   auto solve_slot = [&](size_t k) {
-    const collection_level& level = *slots[k].level;
-    put_level_text(level);
-    const bool cut = level_reader_text(level).size() > static_cast<size_t>(LEVEL_TEXT_BYTES);
-    return solve_level_text(threads, heading_of(k) + ", ", cut);
+    const level_slot& slot = slots[k];
+    put_level_text(*slot.level);
+    const bool cut = level_reader_text(*slot.level).size() > static_cast<size_t>(LEVEL_TEXT_BYTES);
+    if (!options.optimise) return solve_level_text(threads, heading_of(k) + ", ", cut);
+    // Each level has the whole time limit, its optimising included.
+    optimise_plan plan;
+    plan.goal = options.goal;
+    plan.deadline_ms = clock_ms() + int64_t{time_limit} * 1000;
+    plan.memory_share = settings.memory_share;
+    plan.has_start = slot.has_start;
+    plan.start = slot.start;
+    optimise_report report;
+    run_ending ending = solve_level_text(threads, heading_of(k) + ", ", cut, &plan, &report);
+    if (report.ran && ending.code == EXIT_SOLVED) ending.line += "; " + optimised_note(report);
+    return ending;
   };
 
+  // With -optimize the levels already solved are optimised from there, not kept as they are.
   std::vector<size_t> order;
   for (size_t k = 0; k < slots.size(); ++k)
-    if (slots[k].chosen && !(slots[k].old.solved && !options.force)) order.push_back(k);
+    if (slots[k].chosen && (options.optimise || options.force || !slots[k].old.solved)) order.push_back(k);
   if (jobs <= 1 || order.size() <= 1) {
     for (const size_t k : order) {
       const run_ending ending = solve_slot(k);

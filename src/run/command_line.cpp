@@ -16,6 +16,7 @@
 #include "run/collection_run.h"
 #include "run/level_input.h"
 #include "run/level_jobs.h"
+#include "run/optimise_step.h"
 #include "run/run_ending.h"
 #include "run/run_messages.h"
 #include "run/run_options.h"
@@ -23,6 +24,7 @@
 #include "run/single_run.h"
 #include "run/solution_file.h"
 #include "run/solve_driver.h"
+#include "run/starting_solutions.h"
 #include "run/stop_signals.h"
 
 namespace {
@@ -128,6 +130,26 @@ std::string read_plan(const run_options& options, run_plan& plan) {
   return "";
 }
 
+// What every level of an -optimize run shares; "" or the usage error's line. The solutions
+// of -from are read once, before any search, so that a file that cannot be used stops the
+// run at once.
+std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t memory_at_start,
+                                   int32_t jobs, optimise_settings& settings) {
+  settings.goal = options.goal;
+  // The optimiser of a level runs once its search has ended, while the other levels' searches
+  // go on: the job count was held so that the memory free at the start holds every level's
+  // working areas, so each process may count on its share of that memory, and no more.
+  settings.memory_share = memory_at_start / static_cast<size_t>(jobs > 0 ? jobs : 1);
+  if (options.from_file.empty()) return "";
+  settings.from_given = true;
+  if (const std::string error = read_starting_file(options.from_file, settings.from); !error.empty()) return error;
+  if (plan.kind == run_plan::collection && settings.from.one_line)
+    return "-from " + level_source(options.from_file) +
+           " holds one line of moves, the solution of a single level; a run of several levels starts"
+           " from a solutions file; nothing is written";
+  return "";
+}
+
 }  // namespace
 
 int32_t run_program(int argc, char** argv) { return run_program_with(argc, argv, THREADS_BOTH); }
@@ -157,7 +179,8 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   for (const std::string& hint : options.hints) say(hint);
 
   // The memory is looked at before the areas are reserved: reserving takes none of it.
-  const search_count fit = fit_search_count(options.cores, usable_cpus(), available_memory_bytes());
+  const size_t memory_at_start = available_memory_bytes();
+  const search_count fit = fit_search_count(options.cores, usable_cpus(), memory_at_start);
   // The pair alone is never held back, so without -cores there is nothing to say.
   if (options.cores_given && !fit.why.empty()) say(fit.why);
   search_cores = fit.count;
@@ -168,7 +191,7 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
     say("-jobs is for a run of several levels (-level all or a list); one level runs alone");
   } else if (options.jobs > 1) {
     std::string why;
-    jobs = fit_job_count(options.jobs, search_cores, usable_cpus(), available_memory_bytes(), why);
+    jobs = fit_job_count(options.jobs, search_cores, usable_cpus(), memory_at_start, why);
     if (!why.empty()) say(why);
   }
   // The pair then shares the one core: nothing of the run takes a second. Levels side by
@@ -195,10 +218,19 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
     release_working_areas();
     return finish(EXIT_USAGE);
   }
+  optimise_settings settings;
+  if (options.optimise) {
+    if (const std::string error = read_optimise_settings(options, plan, memory_at_start, jobs, settings);
+        !error.empty()) {
+      say(error);
+      release_working_areas();
+      return finish(EXIT_USAGE);
+    }
+  }
   // The limit runs from the end of the reading; a level typed or piped slowly takes none of it.
-  if (is_stream(options.level_file)) started_us = clock_us();
+  if (is_stream(options.level_file) || is_stream(options.from_file)) started_us = clock_us();
   catch_stop_signals();
   if (plan.kind == run_plan::collection)
-    return finish(run_collection(options, plan.levels, plan.chosen, threads, jobs, started_us));
-  return finish(run_single_level(options, threads, started_us, plan.other_levels, plan.text_cut));
+    return finish(run_collection(options, settings, plan.levels, plan.chosen, threads, jobs, started_us));
+  return finish(run_single_level(options, settings, threads, started_us, plan.other_levels, plan.text_cut));
 }

@@ -9,6 +9,7 @@
 #include "base/resident_memory.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
+#include "run/run_messages.h"
 #include "run/solve_driver.h"
 #include "run/stop_signals.h"
 
@@ -71,19 +72,27 @@ size_t terminal_columns() {
   return 79;
 }
 
-// The driver's hook, at every poll: a signal that arrived while the stop flag was being
-// reset for a new search still stops it, and the line is redrawn once a second.
-void poll() {
-  if (stop_signal() != 0) stop_flag = STOP_NOW;
-  if (!drawing) return;
-  const int64_t now = clock_ms();
-  if (now - last_draw_ms < REDRAW_MS) return;
+// True, and the time of this drawing noted, once a second has passed since the last.
+bool redraw_due(int64_t now) {
+  if (!drawing || now - last_draw_ms < REDRAW_MS) return false;
   last_draw_ms = now;
-  std::string text = "pushsolve: " + line_heading + live_line_text(now - begun_ms, resident_bytes());
+  return true;
+}
+
+void draw(const std::string& line) {
+  std::string text = "pushsolve: " + line_heading + line;
   const size_t columns = terminal_columns();
   if (text.size() > columns) text.resize(columns);
   write_all("\r" + text + "\x1b[K");
   drawn = true;
+}
+
+// The driver's hook, at every poll: a signal that arrived while the stop flag was being
+// reset for a new search still stops it, and the line is redrawn once a second.
+void poll() {
+  if (stop_signal() != 0) stop_flag = STOP_NOW;
+  const int64_t now = clock_ms();
+  if (redraw_due(now)) draw(live_line_text(now - begun_ms, resident_bytes()));
 }
 
 }  // namespace
@@ -93,6 +102,16 @@ std::string live_line_text(int64_t elapsed_ms, size_t resident) {
   if (forward_status.load() == STATUS_OK) text += ", " + forward_text(forward_activity.load());
   if (reverse_status.load() == STATUS_OK) text += ", " + reverse_text(reverse_activity.load());
   return text + ", " + memory_text(resident);
+}
+
+std::string optimising_line_text(int64_t elapsed_ms, int64_t moves, int64_t pushes) {
+  return std::to_string(elapsed_ms / 1000) + " s, optimising: " + counted(moves, "move", "moves") + ", " +
+         counted(pushes, "push", "pushes");
+}
+
+void live_line_optimising(int64_t moves, int64_t pushes) {
+  const int64_t now = clock_ms();
+  if (redraw_due(now)) draw(optimising_line_text(now - begun_ms, moves, pushes));
 }
 
 void live_line_begin(const std::string& heading) {

@@ -14,6 +14,12 @@ void live_line_begin(const std::string& heading);
 // resident memory: "12 s, thread A phase 1 stage 7, thread B general search, 1.2 GB".
 std::string live_line_text(int64_t elapsed_ms, size_t resident);
 
+// While the optimiser works on the level's solution, the line shows its best so far in
+// place of the searches: "12 s, optimising: 230 moves, 97 pushes". Redrawn once a second,
+// as the searches' line is; called as often as the optimiser asks whether to stop.
+void live_line_optimising(int64_t moves, int64_t pushes);
+std::string optimising_line_text(int64_t elapsed_ms, int64_t moves, int64_t pushes);
+
 // Whether a line may be drawn at all: levels searched side by side draw none, since their
 // lines would overwrite one another.
 void live_line_allow(bool allowed);

@@ -9,7 +9,7 @@ bool is_switch(const char* arg) {
 }
 
 bool takes_value(const char* arg) {
-  for (const char* name : {"-in", "-out", "-time", "-cores", "-level", "-jobs"})
+  for (const char* name : {"-in", "-out", "-time", "-cores", "-level", "-jobs", "-optimize", "-from"})
     if (std::strcmp(arg, name) == 0) return true;
   return false;
 }
@@ -23,6 +23,11 @@ program_options walk_options(int argc, char** argv) {
     if (std::strcmp(arg, "-force") == 0) options.force = true;
     if (std::strcmp(arg, "-v") == 0) options.verbose = true;
     if (std::strcmp(arg, "-status") == 0) options.status = true;
+  }
+  // An option whose value is the point of the run is no option without it.
+  if (argc > 1 && !(argc > 2 && takes_value(argv[argc - 2]))) {
+    options.optimize_last = std::strcmp(argv[argc - 1], "-optimize") == 0;
+    options.from_last = std::strcmp(argv[argc - 1], "-from") == 0;
   }
   for (int i = 1; i + 1 < argc; ++i) {
     const char* arg = argv[i];
@@ -41,6 +46,12 @@ program_options walk_options(int argc, char** argv) {
     } else if (std::strcmp(arg, "-jobs") == 0) {
       options.jobs_text = argv[i + 1];
       options.jobs_given = true;
+    } else if (std::strcmp(arg, "-optimize") == 0) {
+      options.optimize_text = argv[i + 1];
+      options.optimize_given = true;
+    } else if (std::strcmp(arg, "-from") == 0) {
+      options.from_file = argv[i + 1];
+      options.from_given = true;
     }
   }
   return options;

@@ -14,6 +14,13 @@ struct program_options {
   bool level_given = false;
   const char* jobs_text = "";  // -jobs: levels of a collection at once
   bool jobs_given = false;
+  const char* optimize_text = "";  // -optimize: what the optimiser shortens first, pushes or moves
+  bool optimize_given = false;
+  const char* from_file = "";  // -from: solutions to optimise from instead of searching
+  bool from_given = false;
+  // -optimize or -from as the last argument, with no value after it.
+  bool optimize_last = false;
+  bool from_last = false;
   // Switches without a value, anywhere on the line, the last argument included; a switch
   // word right after -in, -out or -time is that option's value instead.
   bool force = false;    // -force: an existing -out that is no solution file is replaced

@@ -9,6 +9,31 @@ namespace {
 
 constexpr int32_t MOST_JOBS = 256;
 
+// -optimize and -from; "" or the usage error's line. Each asks for something the run
+// cannot guess, so a value that cannot be used stops the run rather than falling back.
+std::string read_optimise_options(const program_options& walked, run_options& options) {
+  const char* const measures =
+      "give pushes (fewest pushes, then fewest moves) or moves (fewest moves, then fewest pushes);"
+      " nothing is written";
+  if (walked.optimize_last) return std::string("-optimize needs a value: ") + measures;
+  if (walked.optimize_given) {
+    const std::string value = walked.optimize_text;
+    if (value != "pushes" && value != "moves") return "-optimize " + quoted(value) + " is no measure: " + measures;
+    options.optimise = true;
+    options.goal = value == "pushes" ? optimiser::metric::pushes : optimiser::metric::moves;
+  }
+  const bool from_asked = walked.from_last || walked.from_given;
+  if (from_asked && !options.optimise)
+    return "-from names solutions for -optimize to start from, and -optimize is not given; nothing is"
+           " written";
+  if (walked.from_last || (walked.from_given && walked.from_file[0] == '\0'))
+    return "-from needs a file: one line of moves, or a solutions file; nothing is written";
+  if (walked.from_given && is_stream(walked.from_file) && is_stream(walked.level_file))
+    return "-from - and -in - would both read standard input; nothing is written";
+  options.from_file = walked.from_given ? walked.from_file : "";
+  return "";
+}
+
 }  // namespace
 
 int32_t parse_jobs(const char* text, std::string& hint) {
@@ -71,6 +96,12 @@ run_options read_run_options(int argc, char** argv) {
                            " numbers and ranges such as 3-7 or 1-20,25, or all; nothing is written";
       return options;
     }
+  }
+
+  if (const std::string error = read_optimise_options(walked, options); !error.empty()) {
+    options.request = request_t::usage_error;
+    options.usage_line = error;
+    return options;
   }
 
   options.time_limit = parse_time_limit(walked.time_text);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "optimiser/solution_optimiser.h"
 #include "run/level_selection.h"
 
 // Everything a command line asks for, read and checked once, before any file is opened:
@@ -24,6 +25,10 @@ struct run_options {
   bool jobs_given = false;
   level_selection levels;
   std::string level_text;  // the value of -level as given, for the messages
+  // -optimize: the first solution is improved in the time left, by this measure.
+  bool optimise = false;
+  optimiser::metric goal = optimiser::metric::pushes;
+  std::string from_file;  // -from: solutions to start from, "" when not given
   bool force = false;
   bool verbose = false;
   bool status = false;

@@ -18,7 +18,7 @@ argument_check check(std::vector<std::string> args) {
 }
 
 const char* const OPTIONS =
-    "(the options are -in, -out, -time, -cores, -level, -jobs, -force, -v and -status)";
+    "(the options are -in, -out, -time, -cores, -level, -jobs, -optimize, -from, -force, -v and -status)";
 
 TEST(ArgumentCheck, OneLinePerSlip) {
   struct {
@@ -33,6 +33,10 @@ TEST(ArgumentCheck, OneLinePerSlip) {
       {{"--Out", "b", "-in", "a", "-out", "b"}, {"unknown option '--Out' (did you mean -out?)"}},
       {{"--versio", "-in", "a", "-out", "b"},
        {"unknown option '--versio' (did you mean --version?)"}},
+      {{"-optimise", "moves", "-in", "a", "-out", "b"}, {"unknown option '-optimise' (did you mean -optimize?)"}},
+      {{"--from", "s", "-in", "a", "-out", "b"}, {"unknown option '--from' (did you mean -from?)"}},
+      {{"-in", "a", "-out", "b", "-optimize", "-from", "s"},
+       {"'-from' after -optimize is taken as what to optimise"}},
       {{"-tiem", "5", "-in", "a", "-out", "b"}, {std::string("unknown option '-tiem' ") + OPTIONS}},
       {{"-x", "-in", "a", "-out", "b"}, {std::string("unknown option '-x' ") + OPTIONS}},
       {{"--", "-in", "a", "-out", "b"}, {std::string("unknown option '--' ") + OPTIONS}},

@@ -415,16 +415,21 @@ TEST_F(ProgramRun, AStopSignalSaysSoAndWritesNothing) {
     bool status;
     const char* level;
     const char* said;
+    std::vector<std::string> more = {};
   } cases[] = {
       {SIGINT, false, STALLING_LEVEL, "stopped by SIGINT (Ctrl-C)"},
       {SIGINT, true, STALLING_LEVEL, "stopped by SIGINT (Ctrl-C)"},
       {SIGTERM, false, STALLING_LEVEL, "stopped by SIGTERM"},
       {SIGTERM, true, "all", "stopped by SIGTERM"},
+      // The solution file holds no solution of this level, so the run searches first.
+      {SIGINT, false, STALLING_LEVEL, "stopped by SIGINT (Ctrl-C)", {"-optimize", "pushes"}},
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(std::string(c.said) + (c.status ? " -status -level " : " -level ") + c.level);
+    SCOPED_TRACE(std::string(c.said) + (c.status ? " -status -level " : " -level ") + c.level +
+                 testing::PrintToString(c.more));
     write_file("sol.txt", "RURD\n");
     std::vector<std::string> args{"-in", collection, "-out", "sol.txt", "-level", c.level, "-time", "60"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
     if (c.status) args.push_back("-status");
     const run_result r = run_command(PUSHSOLVE_BINARY, args, 60, {}, c.signal_number, 700);
     EXPECT_LT(r.seconds, 5.0);  // the searches stop at once, not at the limit

@@ -484,7 +484,8 @@ TEST_F(ProgramRun, HelpAndVersionGoToStandardOutput) {
   // The usage states the options and what the solution file holds.
   const std::string help = run({"--help"}).out;
   for (const char* word : {"-in LEVELFILE", "-out SOLUTIONFILE", "-time SECONDS", "600",
-                           "Out of memory.", "empty", "always 0"})
+                           "-optimize pushes", "-optimize moves", "-from FILE", "Out of memory.",
+                           "empty", "always 0"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
@@ -553,8 +554,8 @@ TEST_F(ProgramRun, AnUnknownOptionIsAUsageErrorWithStatus) {
   } cases[] = {
       {{"--time", "5"}, "unknown option '--time' (did you mean -time?)"},
       {{"-tme", "5"}, "unknown option '-tme' (did you mean -time?)"},
-      {{"-x"}, "unknown option '-x' (the options are -in, -out, -time, -cores, -level, -jobs, -force,"
-               " -v and -status)"},
+      {{"-x"}, "unknown option '-x' (the options are -in, -out, -time, -cores, -level, -jobs, -optimize,"
+               " -from, -force, -v and -status)"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.slip);
