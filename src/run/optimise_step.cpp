@@ -17,6 +17,10 @@ size_t optimiser_memory_bytes(size_t share) {
   const size_t free_now = available_memory_bytes();
   if (share == 0) share = free_now;
   if (free_now > 0 && free_now < share) share = free_now;
+  // A vicinity search that fills more than this runs for minutes before it fills it, longer
+  // than a run gives a level; and a machine's whole memory is no one process's to take.
+  constexpr size_t MOST_BYTES = size_t{4} << 30;
+  if (share > MOST_BYTES) share = MOST_BYTES;
   return share > 0 ? share : optimiser::optimiser_limits{}.memory_bytes;
 }
 
