@@ -3,7 +3,9 @@
 // after and the time each took. For choosing and measuring the optimiser's methods on
 // collections.
 //   optimise_alone -in LEVELS [-level N] [-time S] [-optimize pushes|moves] [-from MOVES]
-//                  [-memory MB] [-out FILE]
+//                  [-memory MB] [-out FILE] [-methods MASK]
+// -methods leaves methods out: 1 shortest walks, 2 session order, 4 listed vicinities,
+// 8 unlisted vicinities (15, every one, by default).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +24,7 @@
 
 int main(int argc, char** argv) {
   std::string in, from, out, goal_name = "pushes";
-  long level = 0, seconds = 10, memory_mb = 1024;
+  long level = 0, seconds = 10, memory_mb = 1024, mask = 15;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     const char* v = argv[i + 1];
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     else if (a == "-from") from = v;
     else if (a == "-memory") memory_mb = std::atol(v);
     else if (a == "-out") out = v;
+    else if (a == "-methods") mask = std::strtol(v, nullptr, 0);
     else { std::fprintf(stderr, "unknown option %s\n", argv[i]); return 3; }
   }
   if (in.empty() || !put_file_level(in, level)) { std::fprintf(stderr, "no level read\n"); return 3; }
@@ -52,7 +55,12 @@ int main(int argc, char** argv) {
     release_working_areas();
   }
   const int64_t searched = clock_ms();
-  optimiser::solution_optimiser opt(optimiser::copy_read_level(), goal);
+  optimiser::optimiser_methods methods;
+  methods.shortest_walks = (mask & 1) != 0;
+  methods.session_order = (mask & 2) != 0;
+  methods.listed_vicinities = (mask & 4) != 0;
+  methods.unlisted_vicinities = (mask & 8) != 0;
+  optimiser::solution_optimiser opt(optimiser::copy_read_level(), goal, methods);
   if (!opt.start_from(first)) { std::printf("the first solution does not solve the level\n"); return 1; }
   optimiser::optimiser_limits limits;
   limits.deadline_ms = started + seconds * 1000;

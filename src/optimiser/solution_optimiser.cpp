@@ -19,10 +19,10 @@ namespace {
 // box anywhere, two, and so on: each holds every listed one of as many boxes.
 constexpr double MOST_LISTED = 2e6;
 
-std::vector<vicinity_shape> shape_schedule(const level_copy& level, size_t pushes) {
+std::vector<vicinity_shape> shape_schedule(const level_copy& level, size_t pushes, const optimiser_methods& methods) {
   std::vector<std::pair<double, vicinity_shape>> listed;
   const int32_t boxes = static_cast<int32_t>(level.boxes.size());
-  for (int32_t k = 1; k <= 3 && k <= boxes; ++k)
+  for (int32_t k = 1; k <= 3 && k <= boxes && methods.listed_vicinities; ++k)
     for (const int32_t reach : {1, 2, 3, 4, 6}) {
       const double size = listed_vicinity::estimate(level, pushes, {k, reach});
       if (size <= MOST_LISTED) listed.push_back({size, {k, reach}});
@@ -31,13 +31,14 @@ std::vector<vicinity_shape> shape_schedule(const level_copy& level, size_t pushe
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<vicinity_shape> schedule;
   for (const auto& [size, shape] : listed) schedule.push_back(shape);
-  for (int32_t k = 1; k <= boxes; ++k) schedule.push_back({k, 0});
+  for (int32_t k = 1; k <= boxes && methods.unlisted_vicinities; ++k) schedule.push_back({k, 0});
   return schedule;
 }
 
 }  // namespace
 
-solution_optimiser::solution_optimiser(level_copy level, metric goal) : level_(std::move(level)), goal_(goal) {}
+solution_optimiser::solution_optimiser(level_copy level, metric goal, optimiser_methods methods)
+    : level_(std::move(level)), goal_(goal), methods_(methods) {}
 
 bool solution_optimiser::start_from(std::string_view moves) {
   if (!solves(level_, moves)) return false;
@@ -66,13 +67,15 @@ void solution_optimiser::run(const optimiser_limits& limits) {
     std::string moves;
     // The player's walks between the pushes, each by a shortest way; then the boxes'
     // sessions reordered where that walks less.
-    if (pushes_of(level_, best_, pushes) && walk_pushes(level_, pushes, moves)) found |= offer(moves);
-    if (reorder_sessions(level_, pushes, limits) && walk_pushes(level_, pushes, moves)) found |= offer(moves);
+    if (!pushes_of(level_, best_, pushes)) return;
+    if (methods_.shortest_walks && walk_pushes(level_, pushes, moves)) found |= offer(moves);
+    if (methods_.session_order && reorder_sessions(level_, pushes, limits) && walk_pushes(level_, pushes, moves))
+      found |= offer(moves);
 
     // Then ever larger vicinities, until one improves the solution (the next pass starts
     // again from the smallest, around the new one), one does not fit, or all are searched:
     // with every box off the solution, the vicinity is the whole level.
-    for (const vicinity_shape& shape : shape_schedule(level_, pushes.size())) {
+    for (const vicinity_shape& shape : shape_schedule(level_, pushes.size(), methods_)) {
       if (limits.reached()) return;
       pushes_of(level_, best_, pushes);
       const vicinity_result result =

@@ -10,11 +10,19 @@
 
 namespace optimiser {
 
+// The methods a pass runs, in this order; all by default. Measuring tools leave some out.
+struct optimiser_methods {
+  bool shortest_walks = true;       // the player's walks between the pushes
+  bool session_order = true;        // runs of pushes of one box reordered
+  bool listed_vicinities = true;    // vicinity searches of boxes moved near, listed beforehand
+  bool unlisted_vicinities = true;  // vicinity searches of boxes moved anywhere
+};
+
 // Improves one solution of one level by the methods of this folder, one pass after
 // another, keeping the best solution found; every solution kept solves the level.
 class solution_optimiser {
  public:
-  solution_optimiser(level_copy level, metric goal);
+  solution_optimiser(level_copy level, metric goal, optimiser_methods methods = {});
 
   // The starting point; false (and nothing kept) when the moves do not solve the level.
   bool start_from(std::string_view moves);
@@ -36,6 +44,7 @@ class solution_optimiser {
 
   level_copy level_;
   metric goal_;
+  optimiser_methods methods_;
   std::string best_;
   solution_numbers best_numbers_;
   solution_numbers first_numbers_;
