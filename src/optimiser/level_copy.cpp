@@ -6,44 +6,31 @@ namespace optimiser {
 
 namespace {
 
-// A box can be pushed from c in direction d when both c - d (the player) and c + d are open.
-void mark_live_cells(level_copy& level) {
-  level.live.assign(static_cast<size_t>(level.cells), 0);
+// Pulled back from the goals: a box at c came from c - d, pushed by a player at c - 2d.
+void count_goal_pushes(level_copy& level) {
+  level.goal_pushes.assign(static_cast<size_t>(level.cells), NO_GOAL);
   std::vector<int32_t> queue;
   for (int32_t c = 0; c < level.cells; ++c)
     if (level.goal[c] && !level.wall[c]) {
-      level.live[c] = 1;
+      level.goal_pushes[c] = 0;
       queue.push_back(c);
     }
-  // Pulled back from the goals: a box at c came from c - d, pushed by a player at c - 2d.
   for (size_t head = 0; head < queue.size(); ++head) {
     const int32_t c = queue[head];
     for (int32_t d = 0; d < 4; ++d) {
       const int32_t from = c - level.offset[d];
       const int32_t player = from - level.offset[d];
       if (player < 0 || player >= level.cells || from < 0 || from >= level.cells) continue;
-      if (level.wall[from] || level.wall[player] || level.live[from]) continue;
-      level.live[from] = 1;
+      if (level.wall[from] || level.wall[player] || level.goal_pushes[from] != NO_GOAL) continue;
+      level.goal_pushes[from] = level.goal_pushes[c] + 1;
       queue.push_back(from);
     }
   }
+  level.live.assign(static_cast<size_t>(level.cells), 0);
+  for (int32_t c = 0; c < level.cells; ++c) level.live[c] = level.goal_pushes[c] != NO_GOAL;
 }
 
 }  // namespace
-
-int32_t letter_code(char letter) {
-  switch (letter) {
-    case 'u': return 0;
-    case 'r': return 1;
-    case 'd': return 2;
-    case 'l': return 3;
-    case 'U': return 4;
-    case 'R': return 5;
-    case 'D': return 6;
-    case 'L': return 7;
-    default: return -1;
-  }
-}
 
 level_copy copy_level(const int32_t* codes, int32_t cells, int32_t width, int32_t player) {
   level_copy level;
@@ -69,7 +56,7 @@ level_copy copy_level(const int32_t* codes, int32_t cells, int32_t width, int32_
     const int32_t column = c % width;
     if (row == 0 || column == 0 || column == width - 1 || c + width >= cells) level.wall[c] = 1;
   }
-  mark_live_cells(level);
+  count_goal_pushes(level);
   return level;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/move_string.h"
+
 namespace optimiser {
 
 namespace {
@@ -54,7 +56,7 @@ bool pushes_of(const level_copy& level, std::string_view moves, std::vector<push
   for (const int32_t c : level.boxes) box[c] = 1;
   int32_t player = level.player;
   for (const char letter : moves) {
-    const int32_t code = letter_code(letter);
+    const int32_t code = move_letter_code(letter);
     if (code < 0) return false;
     const int32_t d = code & 3;
     const int32_t next = player + level.offset[d];

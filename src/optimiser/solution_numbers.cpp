@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "base/move_string.h"
+
 namespace optimiser {
 
 solution_numbers count_solution(const level_copy& level, std::string_view moves) {
@@ -13,7 +15,7 @@ solution_numbers count_solution(const level_copy& level, std::string_view moves)
   int32_t last_code = -1;
   int32_t last_box = -1;
   for (const char letter : moves) {
-    const int32_t code = letter_code(letter);
+    const int32_t code = move_letter_code(letter);
     if (code < 0) return solution_numbers{};
     const int32_t d = code & 3;
     const bool push = code >= 4;

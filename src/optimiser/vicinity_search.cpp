@@ -19,7 +19,6 @@ uint64_t split_mix(uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-constexpr int32_t FAR = INT32_MAX / 4;
 constexpr int32_t POLL_EVERY = 256;
 
 // One search position: the boxes after a push and the player where the push left him.
@@ -44,25 +43,6 @@ vicinity_search::vicinity_search(const level_copy& level, metric goal) : level_(
   for (size_t c = 0; c < cells; ++c) {
     box_key_[c] = split_mix(seed);
     player_key_[c] = split_mix(seed);
-  }
-  // Pulled back from the goals: the pushes a box alone needs from each cell.
-  goal_pushes_.assign(cells, FAR);
-  std::vector<int32_t> queue;
-  for (int32_t c = 0; c < level.cells; ++c)
-    if (level.goal[c]) {
-      goal_pushes_[c] = 0;
-      queue.push_back(c);
-    }
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const int32_t c = queue[head];
-    for (int32_t d = 0; d < 4; ++d) {
-      const int32_t from = c - level.offset[d];
-      const int32_t player = from - level.offset[d];
-      if (player < 0 || player >= level.cells || level.wall[from] || level.wall[player]) continue;
-      if (goal_pushes_[from] != FAR) continue;
-      goal_pushes_[from] = goal_pushes_[c] + 1;
-      queue.push_back(from);
-    }
   }
 }
 
@@ -132,7 +112,7 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
   start.player = level_.player;
   for (const int32_t c : level_.boxes) {
     start.boxes_key ^= box_key_[c];
-    start.bound += goal_pushes_[c];
+    start.bound += level_.goal_pushes[c];
     node_boxes.push_back(static_cast<uint16_t>(c));
   }
   nodes.push_back(start);
@@ -187,7 +167,7 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
         child.player = b;
         child.pushes = here.pushes + 1;
         child.moves = here.moves + steps + 1;
-        child.bound = here.bound - goal_pushes_[b] + goal_pushes_[to];
+        child.bound = here.bound - level_.goal_pushes[b] + level_.goal_pushes[to];
         child.push_box = b;
         child.push_dir = d;
         const cost_pair child_cost = priority(child);

@@ -44,7 +44,6 @@ class vicinity_search {
   metric goal_;
   std::vector<uint64_t> box_key_;     // per cell, for a box there
   std::vector<uint64_t> player_key_;  // per cell, for the player there
-  std::vector<int32_t> goal_pushes_;  // fewest pushes from a cell to some goal, a box alone
 };
 
 }  // namespace optimiser

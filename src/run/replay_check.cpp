@@ -3,25 +3,6 @@
 #include "base/move_string.h"
 #include "board/board_model.h"
 
-namespace {
-
-// Direction 0..3 of a move letter, 4 + direction for a push letter, -1 for anything else.
-int32_t letter_code(char letter) {
-  switch (letter) {
-    case 'u': return 0;
-    case 'r': return 1;
-    case 'd': return 2;
-    case 'l': return 3;
-    case 'U': return 4;
-    case 'R': return 5;
-    case 'D': return 6;
-    case 'L': return 7;
-    default: return -1;
-  }
-}
-
-}  // namespace
-
 // Replays on the level codes as read, so boxes the reader froze into walls still count as
 // boxes and floor walled up later is still floor.
 int32_t replay_check() {
@@ -30,7 +11,7 @@ int32_t replay_check() {
   int32_t p = replay_start;
 
   for (int32_t i = 0; i < MAX_SOLUTION_LETTERS && solution_text[i] != '\0'; ++i) {
-    const int32_t code = letter_code(solution_text[i]);
+    const int32_t code = move_letter_code(solution_text[i]);
     if (code < 0) return 0;  // the string holds only the eight move letters
     const int32_t d = code & 3;
     const bool push = code >= 4;
