@@ -44,6 +44,31 @@ void walk_finder::walk_from(const std::vector<uint8_t>& box, int32_t from, int32
   }
 }
 
+void walk_finder::walk_to_marked(const std::vector<uint8_t>& box, int32_t from, const std::vector<uint32_t>& want,
+                                 uint32_t mark, int32_t wanted) {
+  if (++round_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    round_ = 1;
+  }
+  queue_.clear();
+  seen_[from] = round_;
+  steps_[from] = 0;
+  queue_.push_back(from);
+  if (want[from] == mark) --wanted;
+  for (size_t head = 0; head < queue_.size() && wanted > 0; ++head) {
+    const int32_t c = queue_[head];
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t n = c + level_.offset[d];
+      if (level_.wall[n] || box[n] || seen_[n] == round_) continue;
+      seen_[n] = round_;
+      steps_[n] = steps_[c] + 1;
+      last_dir_[n] = static_cast<uint8_t>(d);
+      queue_.push_back(n);
+      if (want[n] == mark) --wanted;
+    }
+  }
+}
+
 void walk_finder::append_walk(int32_t cell, std::string& moves) const {
   const size_t start = moves.size();
   for (int32_t c = cell; steps_[c] > 0; c -= level_.offset[last_dir_[c]]) moves.push_back(WALK_LETTERS[last_dir_[c]]);

@@ -120,6 +120,15 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
   open.push({priority(start), 0});
 
   std::vector<uint8_t> box(cells, 0);
+  std::vector<uint32_t> want(cells, 0);
+  uint32_t mark = 0;
+  struct candidate {
+    int32_t box;  // its place in the position's boxes
+    int32_t dir;
+    int32_t bound;
+    uint64_t key;
+  };
+  std::vector<candidate> candidates;
   std::vector<uint16_t> here_boxes;
   std::vector<int32_t> near;
   walk_finder walks(level_);
@@ -151,43 +160,66 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
     };
 
     for (int32_t i = 0; i < n; ++i) box[here_boxes[i]] = 1;
-    walks.walk_from(box, here.player);
-    bool full = false;
-    for (int32_t i = 0; i < n && !full; ++i) {
+    // The pushes whose child lies in the vicinity and may still beat the incumbent (by
+    // its pushes; the player's walk is not known yet), first: the walk then goes only as
+    // far as their cells to push from, and a position with none walks nowhere.
+    candidates.clear();
+    if (++mark == 0) {
+      std::fill(want.begin(), want.end(), 0);
+      mark = 1;
+    }
+    int32_t wanted = 0;
+    for (int32_t i = 0; i < n; ++i) {
       const int32_t b = here_boxes[i];
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t stand = b - level_.offset[d];
         const int32_t to = b + level_.offset[d];
-        if (!level_.live[to] || box[to] || level_.wall[to]) continue;
-        const int32_t steps = walks.steps_to(stand);
-        if (steps < 0) continue;
-        node child{};
-        child.boxes_key = here.boxes_key ^ box_key_[b] ^ box_key_[to];
-        child.parent = index;
-        child.player = b;
-        child.pushes = here.pushes + 1;
-        child.moves = here.moves + steps + 1;
-        child.bound = here.bound - level_.goal_pushes[b] + level_.goal_pushes[to];
-        child.push_box = b;
-        child.push_dir = d;
-        const cost_pair child_cost = priority(child);
-        if (!(child_cost < incumbent)) continue;
-        const uint64_t state = child.boxes_key ^ player_key_[b];
-        const int32_t known = state_of.find(state);
-        if (known >= 0) {
-          const node& old = nodes[static_cast<size_t>(known)];
-          if (!(cost_of(goal_, child.pushes, child.moves) < cost_of(goal_, old.pushes, old.moves))) continue;
+        if (!level_.live[to] || box[to] || level_.wall[stand] || box[stand]) continue;
+        const int32_t bound = here.bound - level_.goal_pushes[b] + level_.goal_pushes[to];
+        if (!(cost_pair{cost_of(goal_, here.pushes + 1, here.moves + 1).first + bound, 0} < incumbent)) continue;
+        const uint64_t child_key = here.boxes_key ^ box_key_[b] ^ box_key_[to];
+        if (!child_in(b, to, child_key)) continue;
+        candidates.push_back({i, d, bound, child_key});
+        if (want[stand] != mark) {
+          want[stand] = mark;
+          ++wanted;
         }
-        if (!child_in(b, to, child.boxes_key)) continue;
-        const int32_t child_index = static_cast<int32_t>(nodes.size());
-        if (nodes.size() >= most_nodes || !state_of.put(state, child_index)) {
-          full = true;
-          break;
-        }
-        nodes.push_back(child);
-        for (int32_t j = 0; j < n; ++j) node_boxes.push_back(static_cast<uint16_t>(j == i ? to : here_boxes[j]));
-        open.push({child_cost, child_index});
       }
+    }
+    if (!candidates.empty()) walks.walk_to_marked(box, here.player, want, mark, wanted);
+    bool full = false;
+    for (const candidate& c : candidates) {
+      const int32_t b = here_boxes[c.box];
+      const int32_t d = c.dir;
+      const int32_t stand = b - level_.offset[d];
+      const int32_t to = b + level_.offset[d];
+      const int32_t steps = walks.steps_to(stand);
+      if (steps < 0) continue;
+      node child{};
+      child.boxes_key = c.key;
+      child.parent = index;
+      child.player = b;
+      child.pushes = here.pushes + 1;
+      child.moves = here.moves + steps + 1;
+      child.bound = c.bound;
+      child.push_box = b;
+      child.push_dir = d;
+      const cost_pair child_cost = priority(child);
+      if (!(child_cost < incumbent)) continue;
+      const uint64_t state = child.boxes_key ^ player_key_[b];
+      const int32_t known = state_of.find(state);
+      if (known >= 0) {
+        const node& old = nodes[static_cast<size_t>(known)];
+        if (!(cost_of(goal_, child.pushes, child.moves) < cost_of(goal_, old.pushes, old.moves))) continue;
+      }
+      const int32_t child_index = static_cast<int32_t>(nodes.size());
+      if (nodes.size() >= most_nodes || !state_of.put(state, child_index)) {
+        full = true;
+        break;
+      }
+      nodes.push_back(child);
+      for (int32_t j = 0; j < n; ++j) node_boxes.push_back(static_cast<uint16_t>(j == c.box ? to : here_boxes[j]));
+      open.push({child_cost, child_index});
     }
     for (int32_t i = 0; i < n; ++i) box[here_boxes[i]] = 0;
     if (full) {
