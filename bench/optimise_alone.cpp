@@ -3,7 +3,7 @@
 // after and the time each took. For choosing and measuring the optimiser's methods on
 // collections.
 //   optimise_alone -in LEVELS [-level N] [-time S] [-optimize pushes|moves] [-from MOVES]
-//                  [-memory MB] [-out FILE] [-methods MASK]
+//                  [-memory MB] [-out FILE] [-methods MASK] [-threads T]
 // -methods leaves methods out: 1 shortest walks, 2 session order, 4 listed vicinities,
 // 8 unlisted vicinities (15, every one, by default).
 #include <cstdio>
@@ -24,7 +24,7 @@
 
 int main(int argc, char** argv) {
   std::string in, from, out, goal_name = "pushes";
-  long level = 0, seconds = 10, memory_mb = 1024, mask = 15;
+  long level = 0, seconds = 10, memory_mb = 1024, mask = 15, threads = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     const char* v = argv[i + 1];
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     else if (a == "-memory") memory_mb = std::atol(v);
     else if (a == "-out") out = v;
     else if (a == "-methods") mask = std::strtol(v, nullptr, 0);
+    else if (a == "-threads") threads = std::atol(v);
     else { std::fprintf(stderr, "unknown option %s\n", argv[i]); return 3; }
   }
   if (in.empty() || !put_file_level(in, level)) { std::fprintf(stderr, "no level read\n"); return 3; }
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   optimiser::optimiser_limits limits;
   limits.deadline_ms = started + seconds * 1000;
   limits.memory_bytes = static_cast<size_t>(memory_mb) << 20;
+  limits.threads = static_cast<int32_t>(threads);
   opt.run(limits);
   const int64_t ended = clock_ms();
   const optimiser::solution_numbers& a = opt.first_numbers();

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "optimiser/level_copy.h"
 #include "optimiser/limits.h"
+#include "optimiser/listed_vicinity.h"
 #include "optimiser/metric.h"
 #include "optimiser/solution_numbers.h"
 
@@ -41,6 +43,12 @@ class solution_optimiser {
  private:
   // Keeps `moves` when it solves the level and is better than the best; true when kept.
   bool offer(const std::string& moves);
+  // The first methods of a pass, on the best solution; true when they improved it.
+  bool walk_less(const optimiser_limits& limits);
+  // The vicinities of a pass around the best solution.
+  std::vector<vicinity_shape> schedule() const;
+  // Passes with the vicinities shared out among limits.threads threads.
+  void run_together(const optimiser_limits& limits);
 
   level_copy level_;
   metric goal_;

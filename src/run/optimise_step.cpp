@@ -11,6 +11,7 @@
 #include "run/live_line.h"
 #include "run/replay_check.h"
 #include "run/run_messages.h"
+#include "run/solve_driver.h"
 #include "run/stop_signals.h"
 
 size_t optimiser_memory_bytes(size_t share) {
@@ -42,6 +43,8 @@ optimise_report optimise_solution_text(const optimise_plan& plan, const std::str
   optimiser::optimiser_limits limits;
   limits.deadline_ms = plan.deadline_ms;
   limits.memory_bytes = optimiser_memory_bytes(plan.memory_share);
+  // The cores the searches had are the optimiser's now: a vicinity search on each.
+  limits.threads = search_cores > 1 ? search_cores : 1;
   limits.must_stop = [&] {
     const optimiser::solution_numbers& best = optimiser.best_numbers();
     live_line_optimising(best.moves, best.pushes);

@@ -36,13 +36,14 @@ int64_t pushes_in(const std::string& moves) {
 }
 
 optimiser::solution_optimiser optimised(const std::string& level, metric goal, const std::string& first,
-                                        int64_t seconds = 5) {
+                                        int64_t seconds = 5, int32_t threads = 1) {
   EXPECT_EQ(load_level(level), STATUS_OK);
   optimiser::solution_optimiser opt(optimiser::copy_read_level(), goal);
   EXPECT_TRUE(opt.start_from(first)) << first;
   optimiser::optimiser_limits limits;
   limits.deadline_ms = clock_ms() + seconds * 1000;
   limits.memory_bytes = size_t{256} << 20;
+  limits.threads = threads;
   opt.run(limits);
   return opt;
 }
@@ -76,14 +77,17 @@ const padded_case PADDED[] = {
 
 class PaddedSolution : public testing::TestWithParam<padded_case> {};
 
+// On one thread and with the vicinities shared out among three.
 TEST_P(PaddedSolution, IsCutToTheOptimum) {
   const padded_case& c = GetParam();
   ASSERT_TRUE(independent_replay(ROW_UNDER_GOALS, c.first));
-  const auto opt = optimised(ROW_UNDER_GOALS, c.goal, c.first);
-  EXPECT_TRUE(independent_replay(ROW_UNDER_GOALS, opt.best())) << opt.best();
-  EXPECT_EQ(opt.best_numbers().pushes, c.best_pushes) << opt.best();
-  EXPECT_EQ(opt.best_numbers().moves, c.best_moves) << opt.best();
-  EXPECT_TRUE(opt.settled());
+  for (const int32_t threads : {1, 3}) {
+    const auto opt = optimised(ROW_UNDER_GOALS, c.goal, c.first, 5, threads);
+    EXPECT_TRUE(independent_replay(ROW_UNDER_GOALS, opt.best())) << threads << ": " << opt.best();
+    EXPECT_EQ(opt.best_numbers().pushes, c.best_pushes) << threads << ": " << opt.best();
+    EXPECT_EQ(opt.best_numbers().moves, c.best_moves) << threads << ": " << opt.best();
+    EXPECT_TRUE(opt.settled()) << threads;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PaddedSolution, testing::ValuesIn(PADDED),
@@ -100,14 +104,17 @@ TEST(SolutionOptimiser, TakesNoStartThatFailsToSolve) {
 
 TEST(SolutionOptimiser, AStopAskedAtOnceKeepsTheStart) {
   ASSERT_EQ(load_level(ROW_UNDER_GOALS), STATUS_OK);
-  optimiser::solution_optimiser opt(optimiser::copy_read_level(), metric::moves);
-  const std::string first = WALKS_TO_AND_FRO;
-  ASSERT_TRUE(opt.start_from(first));
-  optimiser::optimiser_limits limits;
-  limits.must_stop = [] { return true; };
-  opt.run(limits);
-  EXPECT_EQ(opt.best(), first);
-  EXPECT_FALSE(opt.settled());
+  for (const int32_t threads : {1, 2}) {
+    optimiser::solution_optimiser opt(optimiser::copy_read_level(), metric::moves);
+    const std::string first = WALKS_TO_AND_FRO;
+    ASSERT_TRUE(opt.start_from(first));
+    optimiser::optimiser_limits limits;
+    limits.must_stop = [] { return true; };
+    limits.threads = threads;
+    opt.run(limits);
+    EXPECT_EQ(opt.best(), first) << threads;
+    EXPECT_FALSE(opt.settled()) << threads;
+  }
 }
 
 // Two boxes at the ends of a corridor: from where the player starts, the right one first
@@ -171,7 +178,8 @@ TEST_F(OptimiserOracle, ReachesTheFewestPushesOnGeneratedLevels) {
     const auto by_moves = optimised(level, metric::moves, first, 2);
     ASSERT_TRUE(independent_replay(level, by_moves.best())) << "seed " << seed << ": " << by_moves.best();
     ASSERT_LE(by_moves.best_numbers().moves, static_cast<int64_t>(first.size())) << "seed " << seed;
-    const auto opt = optimised(level, metric::pushes, first, 2);
+    // Every other level with the vicinities shared out among two threads.
+    const auto opt = optimised(level, metric::pushes, first, 2, seed % 2 == 0 ? 2 : 1);
     ASSERT_TRUE(independent_replay(level, opt.best())) << "seed " << seed << ": " << opt.best();
     ASSERT_GE(opt.best_numbers().pushes, ref.pushes) << "seed " << seed << ": " << opt.best();
     ASSERT_LE(opt.best_numbers().pushes, pushes_in(first)) << "seed " << seed;
