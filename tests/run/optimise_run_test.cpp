@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,24 @@ TEST_F(ProgramRun, AStartingSolutionTakesTheSearchsPlace) {
   const run_result searched = run({"-in", "level.txt", "-out", "sol.txt", "-time", "-1", "-status"});
   EXPECT_EQ(searched.exit_code, 1) << searched.err;
   EXPECT_EQ(read_file("sol.txt"), "");
+}
+
+// A level whose first solution walks twice as far as it need: the optimiser gets the time
+// left and ends with the run's limit (or sooner, settled), never long after it.
+TEST_F(ProgramRun, TheOptimiserEndsWithTheTimeLimit) {
+  std::ifstream example(std::string(PUSHSOLVE_SOURCE_DIR) + "/examples/sokoban_jr1_1.xsb");
+  const std::string level((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+  write_file("level.xsb", level);
+  const run_result r =
+      run({"-in", "level.xsb", "-out", "sol.txt", "-time", "2", "-optimize", "moves", "-v", "-status"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_LT(r.seconds, 3.0) << r.err;
+  const std::string line = line_of(r.err, "optimised from ");
+  EXPECT_TRUE(line.find("stopped at the time limit") != std::string::npos || line.find("settled") != std::string::npos)
+      << r.err;
+  const std::string moves = read_file("sol.txt").substr(0, read_file("sol.txt").find('\n'));
+  EXPECT_TRUE(independent_replay(level, moves)) << moves;
+  EXPECT_LE(static_cast<int64_t>(moves.size()), start_of(line).moves) << r.err;
 }
 
 // A solutions file whose solutions walk there and back: with -optimize each level it solves
