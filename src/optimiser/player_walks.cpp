@@ -19,6 +19,7 @@ walk_finder::walk_finder(const level_copy& level)
       last_dir_(static_cast<size_t>(level.cells), 0),
       seen_(static_cast<size_t>(level.cells), 0) {
   queue_.reserve(static_cast<size_t>(level.cells));
+  queue_scratch_.assign(static_cast<size_t>(level.cells), 0);
 }
 
 void walk_finder::walk_from(const std::vector<uint8_t>& box, int32_t from, int32_t target) {
@@ -44,26 +45,32 @@ void walk_finder::walk_from(const std::vector<uint8_t>& box, int32_t from, int32
   }
 }
 
-void walk_finder::walk_to_marked(const std::vector<uint8_t>& box, int32_t from, const std::vector<uint32_t>& want,
-                                 uint32_t mark, int32_t wanted) {
+void walk_finder::steps_to_marked(const std::vector<uint8_t>& blocked, int32_t from, const std::vector<uint32_t>& want,
+                                  uint32_t mark, int32_t wanted) {
   if (++round_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
     round_ = 1;
   }
-  queue_.clear();
-  seen_[from] = round_;
-  steps_[from] = 0;
-  queue_.push_back(from);
+  int32_t* const queue = queue_scratch_.data();
+  const uint8_t* const closed = blocked.data();
+  uint32_t* const seen = seen_.data();
+  int32_t* const steps = steps_.data();
+  const uint32_t round = round_;
+  const int32_t offsets[4] = {level_.offset[0], level_.offset[1], level_.offset[2], level_.offset[3]};
+  size_t tail = 0;
+  seen[from] = round;
+  steps[from] = 0;
+  queue[tail++] = from;
   if (want[from] == mark) --wanted;
-  for (size_t head = 0; head < queue_.size() && wanted > 0; ++head) {
-    const int32_t c = queue_[head];
-    for (int32_t d = 0; d < 4; ++d) {
-      const int32_t n = c + level_.offset[d];
-      if (level_.wall[n] || box[n] || seen_[n] == round_) continue;
-      seen_[n] = round_;
-      steps_[n] = steps_[c] + 1;
-      last_dir_[n] = static_cast<uint8_t>(d);
-      queue_.push_back(n);
+  for (size_t head = 0; head < tail && wanted > 0; ++head) {
+    const int32_t c = queue[head];
+    const int32_t next_steps = steps[c] + 1;
+    for (const int32_t offset : offsets) {
+      const int32_t n = c + offset;
+      if (closed[n] || seen[n] == round) continue;
+      seen[n] = round;
+      steps[n] = next_steps;
+      queue[tail++] = n;
       if (want[n] == mark) --wanted;
     }
   }

@@ -21,9 +21,10 @@ class walk_finder {
   // Steps from `from` to every cell, -1 where no walk goes; `box` marks the box cells.
   // Stops early once `target` is reached, when one is given.
   void walk_from(const std::vector<uint8_t>& box, int32_t from, int32_t target = -1);
-  // The same, stopping once the `wanted` cells marked with `mark` in `want` are reached.
-  void walk_to_marked(const std::vector<uint8_t>& box, int32_t from, const std::vector<uint32_t>& want,
-                      uint32_t mark, int32_t wanted);
+  // The steps alone, no walk to be written out, on `blocked` (walls and boxes), stopping
+  // once the `wanted` cells marked with `mark` in `want` are reached.
+  void steps_to_marked(const std::vector<uint8_t>& blocked, int32_t from, const std::vector<uint32_t>& want,
+                       uint32_t mark, int32_t wanted);
   int32_t steps_to(int32_t cell) const { return seen_[cell] == round_ ? steps_[cell] : -1; }
   // The letters of a shortest walk to `cell`, after walk_from reached it.
   void append_walk(int32_t cell, std::string& moves) const;
@@ -34,6 +35,7 @@ class walk_finder {
   std::vector<uint8_t> last_dir_;
   std::vector<uint32_t> seen_;
   std::vector<int32_t> queue_;
+  std::vector<int32_t> queue_scratch_;  // as many cells as the level: no growing while walking
   uint32_t round_ = 0;
 };
 

@@ -119,7 +119,8 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
   state_of.put(start.boxes_key ^ player_key_[start.player], 0);
   open.push({priority(start), 0});
 
-  std::vector<uint8_t> box(cells, 0);
+  // Walls and the boxes of the position taken: what the player cannot walk into.
+  std::vector<uint8_t> box(level_.wall.begin(), level_.wall.end());
   std::vector<uint32_t> want(cells, 0);
   uint32_t mark = 0;
   struct candidate {
@@ -174,7 +175,7 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t stand = b - level_.offset[d];
         const int32_t to = b + level_.offset[d];
-        if (!level_.live[to] || box[to] || level_.wall[stand] || box[stand]) continue;
+        if (!level_.live[to] || box[to] || box[stand]) continue;
         const int32_t bound = here.bound - level_.goal_pushes[b] + level_.goal_pushes[to];
         if (!(cost_pair{cost_of(goal_, here.pushes + 1, here.moves + 1).first + bound, 0} < incumbent)) continue;
         const uint64_t child_key = here.boxes_key ^ box_key_[b] ^ box_key_[to];
@@ -186,7 +187,7 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
         }
       }
     }
-    if (!candidates.empty()) walks.walk_to_marked(box, here.player, want, mark, wanted);
+    if (!candidates.empty()) walks.steps_to_marked(box, here.player, want, mark, wanted);
     bool full = false;
     for (const candidate& c : candidates) {
       const int32_t b = here_boxes[c.box];
