@@ -5,7 +5,7 @@
 //   optimise_alone -in LEVELS [-level N] [-time S] [-optimize pushes|moves] [-from MOVES]
 //                  [-memory MB] [-out FILE] [-methods MASK] [-threads T]
 // -methods leaves methods out: 1 shortest walks, 2 session order, 4 listed vicinities,
-// 8 unlisted vicinities (15, every one, by default).
+// 8 unlisted vicinities, 16 the other metric's detour (31, every one, by default).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +24,7 @@
 
 int main(int argc, char** argv) {
   std::string in, from, out, goal_name = "pushes";
-  long level = 0, seconds = 10, memory_mb = 1024, mask = 15, threads = 1;
+  long level = 0, seconds = 10, memory_mb = 1024, mask = 31, threads = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     const char* v = argv[i + 1];
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   methods.session_order = (mask & 2) != 0;
   methods.listed_vicinities = (mask & 4) != 0;
   methods.unlisted_vicinities = (mask & 8) != 0;
+  methods.other_metric_detour = (mask & 16) != 0;
   optimiser::solution_optimiser opt(optimiser::copy_read_level(), goal, methods);
   if (!opt.start_from(first)) { std::printf("the first solution does not solve the level\n"); return 1; }
   optimiser::optimiser_limits limits;

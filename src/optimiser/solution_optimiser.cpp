@@ -53,6 +53,33 @@ std::vector<vicinity_shape> solution_optimiser::schedule() const {
 void solution_optimiser::run(const optimiser_limits& limits) {
   settled_ = false;
   if (!best_numbers_.valid) return;
+  run_passes(limits);
+  // Settled with time left: a detour by the other metric, and back. The other metric's
+  // searches take other positions (a search by moves, whose bound is weak, fills its memory
+  // sooner than one by pushes), so its solution may lie where this metric's passes go on
+  // from; as long as that pays, once more.
+  while (settled_ && methods_.other_metric_detour && !limits.reached()) {
+    optimiser_methods methods = methods_;
+    methods.other_metric_detour = false;
+    solution_optimiser other(level_, goal_ == metric::pushes ? metric::moves : metric::pushes, methods);
+    other.start_from(best_);
+    other.run(limits);
+    solution_optimiser back(level_, goal_, methods);
+    back.start_from(other.best());
+    back.run(limits);
+    passes_ += other.passes_ + back.passes_;
+    vicinity_searches_ += other.vicinity_searches_ + back.vicinity_searches_;
+    const bool by_other = offer(other.best());
+    const bool by_back = offer(back.best());
+    if (!by_other && !by_back) {
+      settled_ = !limits.reached();
+      return;
+    }
+    settled_ = back.settled_;
+  }
+}
+
+void solution_optimiser::run_passes(const optimiser_limits& limits) {
   if (limits.threads > 1) {
     run_together(limits);
     return;

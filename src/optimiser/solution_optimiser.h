@@ -18,6 +18,7 @@ struct optimiser_methods {
   bool session_order = true;        // runs of pushes of one box reordered
   bool listed_vicinities = true;    // vicinity searches of boxes moved near, listed beforehand
   bool unlisted_vicinities = true;  // vicinity searches of boxes moved anywhere
+  bool other_metric_detour = true;  // once settled, a detour by the other metric and back
 };
 
 // Improves one solution of one level by the methods of this folder, one pass after
@@ -47,6 +48,8 @@ class solution_optimiser {
   bool walk_less(const optimiser_limits& limits);
   // The vicinities of a pass around the best solution.
   std::vector<vicinity_shape> schedule() const;
+  // Passes until one finds nothing better or a limit is reached, by this metric alone.
+  void run_passes(const optimiser_limits& limits);
   // Passes with the vicinities shared out among limits.threads threads.
   void run_together(const optimiser_limits& limits);
 
