@@ -47,11 +47,32 @@ double listed_vicinity::estimate(const level_copy& level, size_t pushes, vicinit
 }
 
 listed_vicinity::listed_vicinity(const level_copy& level, const std::vector<uint64_t>& box_key,
-                                 const std::vector<std::vector<int32_t>>& path,
-                                 const std::vector<uint64_t>& path_keys, vicinity_shape shape, size_t most_keys,
+                                 const std::vector<push_step>& pushes, vicinity_shape shape, size_t most_keys,
                                  const optimiser_limits& limits)
     : keys_(most_keys * 2) {
-  // The positions along the solution go in first, so that a cut vicinity still holds them.
+  // The positions along the solution, each a box list in a fixed order, and their keys.
+  std::vector<std::vector<int32_t>> path;
+  std::vector<uint64_t> path_keys;
+  std::vector<int32_t> boxes = level.boxes;
+  std::vector<int32_t> index_at(static_cast<size_t>(level.cells), -1);
+  uint64_t key = 0;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    index_at[static_cast<size_t>(boxes[i])] = static_cast<int32_t>(i);
+    key ^= box_key[static_cast<size_t>(boxes[i])];
+  }
+  path.push_back(boxes);
+  path_keys.push_back(key);
+  for (const push_step& push : pushes) {
+    const int32_t i = index_at[static_cast<size_t>(push.box)];
+    const int32_t to = push.box + level.offset[push.dir];
+    index_at[static_cast<size_t>(push.box)] = -1;
+    index_at[static_cast<size_t>(to)] = i;
+    boxes[static_cast<size_t>(i)] = to;
+    key ^= box_key[static_cast<size_t>(push.box)] ^ box_key[static_cast<size_t>(to)];
+    path.push_back(boxes);
+    path_keys.push_back(key);
+  }
+  // They go in first, so that a cut vicinity still holds them.
   for (const uint64_t k : path_keys) keys_.put(k, 0);
   const std::vector<std::vector<int32_t>> near = cells_near(level, shape.reach);
   const int32_t n = static_cast<int32_t>(level.boxes.size());

@@ -6,6 +6,7 @@
 #include "optimiser/key_table.h"
 #include "optimiser/level_copy.h"
 #include "optimiser/limits.h"
+#include "optimiser/player_walks.h"
 
 namespace optimiser {
 
@@ -22,10 +23,9 @@ struct vicinity_shape {
 // the improvements of a poor solution, are quick.
 class listed_vicinity {
  public:
-  // `box_key` per cell; `path` the solution's positions and `path_keys` their keys.
-  // Stops listing when `most_keys` are listed (then cut()) or the limits are reached.
-  listed_vicinity(const level_copy& level, const std::vector<uint64_t>& box_key,
-                  const std::vector<std::vector<int32_t>>& path, const std::vector<uint64_t>& path_keys,
+  // `box_key` per cell; `pushes` those of a solution of the level, from its start. Stops
+  // listing when `most_keys` are listed (then cut()) or the limits are reached.
+  listed_vicinity(const level_copy& level, const std::vector<uint64_t>& box_key, const std::vector<push_step>& pushes,
                   vicinity_shape shape, size_t most_keys, const optimiser_limits& limits);
 
   bool contains(uint64_t key) const { return keys_.contains(key); }

@@ -18,8 +18,7 @@ walk_finder::walk_finder(const level_copy& level)
       steps_(static_cast<size_t>(level.cells), 0),
       last_dir_(static_cast<size_t>(level.cells), 0),
       seen_(static_cast<size_t>(level.cells), 0) {
-  queue_.reserve(static_cast<size_t>(level.cells));
-  queue_scratch_.assign(static_cast<size_t>(level.cells), 0);
+  queue_.assign(static_cast<size_t>(level.cells), 0);
 }
 
 void walk_finder::walk_from(const std::vector<uint8_t>& box, int32_t from, int32_t target) {
@@ -27,11 +26,11 @@ void walk_finder::walk_from(const std::vector<uint8_t>& box, int32_t from, int32
     std::fill(seen_.begin(), seen_.end(), 0);
     round_ = 1;
   }
-  queue_.clear();
+  size_t tail = 0;
   seen_[from] = round_;
   steps_[from] = 0;
-  queue_.push_back(from);
-  for (size_t head = 0; head < queue_.size(); ++head) {
+  queue_[tail++] = from;
+  for (size_t head = 0; head < tail; ++head) {
     const int32_t c = queue_[head];
     if (c == target) return;
     for (int32_t d = 0; d < 4; ++d) {
@@ -40,7 +39,7 @@ void walk_finder::walk_from(const std::vector<uint8_t>& box, int32_t from, int32
       seen_[n] = round_;
       steps_[n] = steps_[c] + 1;
       last_dir_[n] = static_cast<uint8_t>(d);
-      queue_.push_back(n);
+      queue_[tail++] = n;
     }
   }
 }
@@ -51,7 +50,7 @@ void walk_finder::steps_to_marked(const std::vector<uint8_t>& blocked, int32_t f
     std::fill(seen_.begin(), seen_.end(), 0);
     round_ = 1;
   }
-  int32_t* const queue = queue_scratch_.data();
+  int32_t* const queue = queue_.data();
   const uint8_t* const closed = blocked.data();
   uint32_t* const seen = seen_.data();
   int32_t* const steps = steps_.data();
@@ -119,25 +118,36 @@ bool solves(const level_copy& level, std::string_view moves) {
   return true;
 }
 
+int64_t play_pushes(const level_copy& level, walk_finder& walks, const std::vector<push_step>& pushes, size_t from,
+                    size_t to, std::vector<uint8_t>& box, int32_t& player, std::string* moves) {
+  int64_t steps = 0;
+  for (size_t t = from; t < to; ++t) {
+    const push_step& push = pushes[t];
+    const int32_t stand = push.box - level.offset[push.dir];
+    const int32_t target = push.box + level.offset[push.dir];
+    if (!box[push.box] || level.wall[target] || box[target]) return -1;
+    walks.walk_from(box, player, stand);
+    const int32_t walked = walks.steps_to(stand);
+    if (walked < 0) return -1;
+    steps += walked;
+    if (moves) {
+      walks.append_walk(stand, *moves);
+      moves->push_back(PUSH_LETTERS[push.dir]);
+    }
+    box[push.box] = 0;
+    box[target] = 1;
+    player = push.box;
+  }
+  return steps;
+}
+
 bool walk_pushes(const level_copy& level, const std::vector<push_step>& pushes, std::string& moves) {
   moves.clear();
   std::vector<uint8_t> box(static_cast<size_t>(level.cells), 0);
   for (const int32_t c : level.boxes) box[c] = 1;
   walk_finder walks(level);
   int32_t player = level.player;
-  for (const push_step& push : pushes) {
-    const int32_t stand = push.box - level.offset[push.dir];
-    const int32_t to = push.box + level.offset[push.dir];
-    if (!box[push.box] || level.wall[to] || box[to]) return false;
-    walks.walk_from(box, player, stand);
-    if (walks.steps_to(stand) < 0) return false;
-    walks.append_walk(stand, moves);
-    moves.push_back(PUSH_LETTERS[push.dir]);
-    box[push.box] = 0;
-    box[to] = 1;
-    player = push.box;
-  }
-  return true;
+  return play_pushes(level, walks, pushes, 0, pushes.size(), box, player, &moves) >= 0;
 }
 
 }  // namespace optimiser

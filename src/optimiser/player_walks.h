@@ -34,8 +34,7 @@ class walk_finder {
   std::vector<int32_t> steps_;
   std::vector<uint8_t> last_dir_;
   std::vector<uint32_t> seen_;
-  std::vector<int32_t> queue_;
-  std::vector<int32_t> queue_scratch_;  // as many cells as the level: no growing while walking
+  std::vector<int32_t> queue_;  // as many cells as the level: no growing while walking
   uint32_t round_ = 0;
 };
 
@@ -44,6 +43,13 @@ bool pushes_of(const level_copy& level, std::string_view moves, std::vector<push
 
 // True when the moves replay on the level and leave every box on a goal.
 bool solves(const level_copy& level, std::string_view moves);
+
+// Plays pushes [from, to) on `box` (the box cells) from the player's cell, walking a
+// shortest way to each, and appends their moves when `moves` is given. Returns the steps
+// walked, or -1 when a push cannot be made; `box` and `player` are left after the pushes
+// made.
+int64_t play_pushes(const level_copy& level, walk_finder& walks, const std::vector<push_step>& pushes, size_t from,
+                    size_t to, std::vector<uint8_t>& box, int32_t& player, std::string* moves = nullptr);
 
 // The moves that make these pushes, the player walking a shortest way to each; false when
 // some push cannot be made.

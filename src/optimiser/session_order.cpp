@@ -23,35 +23,17 @@ std::vector<int32_t> box_of_each_push(const level_copy& level, const std::vector
   return box_of;
 }
 
-// Plays pushes [from, to) of `order` on the boxes from the player's cell, walking a
-// shortest way to each; then walks to where push `to` stands, when there is one. Returns
-// the steps walked, or -1 when a push cannot be made. `box` and `player` are left after
-// the pushes (not the last walk).
+// Plays pushes [from, to) of `order` as play_pushes does, then walks to where push `to`
+// stands, when there is one. Returns the steps walked, or -1 when a push cannot be made.
+// `box` and `player` are left after the pushes (not the last walk).
 int64_t walk_span(const level_copy& level, walk_finder& walks, const std::vector<push_step>& order, size_t from,
                   size_t to, std::vector<uint8_t>& box, int32_t& player) {
-  int64_t steps = 0;
-  for (size_t t = from; t < to; ++t) {
-    const push_step& push = order[t];
-    const int32_t stand = push.box - level.offset[push.dir];
-    const int32_t target = push.box + level.offset[push.dir];
-    if (!box[static_cast<size_t>(push.box)] || level.wall[static_cast<size_t>(target)] || box[static_cast<size_t>(target)])
-      return -1;
-    walks.walk_from(box, player, stand);
-    const int32_t walked = walks.steps_to(stand);
-    if (walked < 0) return -1;
-    steps += walked;
-    box[static_cast<size_t>(push.box)] = 0;
-    box[static_cast<size_t>(target)] = 1;
-    player = push.box;
-  }
-  if (to < order.size()) {
-    const int32_t stand = order[to].box - level.offset[order[to].dir];
-    walks.walk_from(box, player, stand);
-    const int32_t walked = walks.steps_to(stand);
-    if (walked < 0) return -1;
-    steps += walked;
-  }
-  return steps;
+  int64_t steps = play_pushes(level, walks, order, from, to, box, player);
+  if (steps < 0 || to >= order.size()) return steps;
+  const int32_t stand = order[to].box - level.offset[order[to].dir];
+  walks.walk_from(box, player, stand);
+  const int32_t walked = walks.steps_to(stand);
+  return walked < 0 ? -1 : steps + walked;
 }
 
 }  // namespace

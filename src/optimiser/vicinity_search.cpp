@@ -53,40 +53,20 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
   if (n == 0) return result;
   const size_t cells = static_cast<size_t>(level_.cells);
   const int32_t off = shape.boxes;
-  path_vicinity path(level_, solution);
-
-  // A near reach lists its vicinity, in up to a half of the memory.
+  // A near reach lists its vicinity, in up to a half of the memory; boxes anywhere are
+  // told by their counts off the solution's positions.
   std::unique_ptr<listed_vicinity> listed;
+  std::unique_ptr<path_vicinity> path;
   if (shape.reach > 0) {
-    std::vector<std::vector<int32_t>> positions;
-    std::vector<uint64_t> keys;
-    std::vector<int32_t> boxes = level_.boxes;
-    std::vector<int32_t> index_at(cells, -1);
-    uint64_t key = 0;
-    for (int32_t i = 0; i < n; ++i) {
-      index_at[static_cast<size_t>(boxes[i])] = i;
-      key ^= box_key_[static_cast<size_t>(boxes[i])];
-    }
-    positions.push_back(boxes);
-    keys.push_back(key);
-    for (const push_step& push : solution) {
-      const int32_t i = index_at[static_cast<size_t>(push.box)];
-      if (i < 0) return result;  // pushes that are not of this level
-      const int32_t to = push.box + level_.offset[push.dir];
-      index_at[static_cast<size_t>(push.box)] = -1;
-      index_at[static_cast<size_t>(to)] = i;
-      boxes[static_cast<size_t>(i)] = to;
-      key ^= box_key_[static_cast<size_t>(push.box)] ^ box_key_[static_cast<size_t>(to)];
-      positions.push_back(boxes);
-      keys.push_back(key);
-    }
     const size_t most_keys = std::max<size_t>(1024, limits.memory_bytes / 2 / key_table::bytes_for(1));
-    listed = std::make_unique<listed_vicinity>(level_, box_key_, positions, keys, shape, most_keys, limits);
+    listed = std::make_unique<listed_vicinity>(level_, box_key_, solution, shape, most_keys, limits);
     if (listed->stopped()) return result;
     if (listed->cut()) {
       result.full = true;
       return result;
     }
+  } else {
+    path = std::make_unique<path_vicinity>(level_, solution);
   }
   const size_t search_bytes = limits.memory_bytes - (listed ? std::min(listed->bytes(), limits.memory_bytes / 2) : 0);
 
@@ -153,11 +133,11 @@ vicinity_result vicinity_search::run(const std::vector<push_step>& solution, cos
     // positions near enough decide.
     bool all_in = false;
     if (!listed) {
-      all_in = path.count_off(here_boxes.data(), n) < off;
-      if (!all_in) path.near_positions(off + 1, near);
+      all_in = path->count_off(here_boxes.data(), n) < off;
+      if (!all_in) path->near_positions(off + 1, near);
     }
     auto child_in = [&](int32_t from, int32_t to, uint64_t key) {
-      return listed ? listed->contains(key) : all_in || path.move_within(from, to, off, near);
+      return listed ? listed->contains(key) : all_in || path->move_within(from, to, off, near);
     };
 
     for (int32_t i = 0; i < n; ++i) box[here_boxes[i]] = 1;

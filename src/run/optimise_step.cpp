@@ -9,7 +9,6 @@
 #include "base/working_areas.h"
 #include "optimiser/level_copy.h"
 #include "run/live_line.h"
-#include "run/replay_check.h"
 #include "run/run_messages.h"
 #include "run/solve_driver.h"
 #include "run/stop_signals.h"
@@ -62,20 +61,10 @@ optimise_report optimise_solution_text(const optimise_plan& plan, const std::str
 
   // The optimiser replays on its own copy of the level; what is written must pass the
   // product's own check on the level as read.
-  const std::string& best = optimiser.best();
-  if (best != first) {
-    bool passed = best.size() <= static_cast<size_t>(MAX_SOLUTION_LETTERS);
-    if (passed) {
-      best.copy(solution_text, best.size());
-      solution_text[best.size()] = '\0';
-      passed = replay_check() == 1;
-    }
-    if (!passed) {
-      report.replay_failed = true;
-      report.written = report.first;
-      first.copy(solution_text, first.size());
-      solution_text[first.size()] = '\0';
-    }
+  if (optimiser.best() != first && !put_solution_text(optimiser.best())) {
+    report.replay_failed = true;
+    report.written = report.first;
+    put_solution_text(first);
   }
   report.elapsed_us = clock_us() - started_us;
   return report;
