@@ -5,21 +5,16 @@
 
 #include "base/status_codes.h"
 #include "optimiser/solution_numbers.h"
+#include "support/test_levels.h"
 #include "support/test_support.h"
 
 namespace {
 
-std::string level_of(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
-
-const std::string ONE_LINE = level_of({"#######", "#@$  .#", "#######"});
-const std::string TWO_BOXES = level_of({"########", "#.$ @$.#", "########"});
-const std::string TURN = level_of({"#####", "#@  #", "# $ #", "#  .#", "#####"});
+const std::string ONE_LINE = rows_text({"#######", "#@$  .#", "#######"});
+const std::string TWO_BOXES = rows_text({"########", "#.$ @$.#", "########"});
+const std::string TURN = rows_text({"#####", "#@  #", "# $ #", "#  .#", "#####"});
 // Pushing the lower box right leaves the player under the upper one.
-const std::string STACKED = level_of({"#####", "# . #", "# $ #", "#@$.#", "#####"});
+const std::string STACKED = rows_text({"#####", "# . #", "# $ #", "#@$.#", "#####"});
 
 struct numbers_case {
   const char* name;

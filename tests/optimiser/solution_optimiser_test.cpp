@@ -17,6 +17,7 @@
 #include "optimiser/session_order.h"
 #include "optimiser/solution_optimiser.h"
 #include "run/solve_driver.h"
+#include "support/test_levels.h"
 #include "support/test_support.h"
 
 namespace {
@@ -48,16 +49,10 @@ optimiser::solution_optimiser optimised(const std::string& level, metric goal, c
   return opt;
 }
 
-std::string level_of(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
-
 // Three boxes in a row, each a push below its goal, in a room with space around them. At
 // best the middle box goes up first, then the left and the right: "UdlUdrrU".
 const std::string ROW_UNDER_GOALS =
-    level_of({"#######", "#     #", "#     #", "# ... #", "# $$$ #", "#  @  #", "#     #", "#######"});
+    rows_text({"#######", "#     #", "#     #", "# ... #", "# $$$ #", "#  @  #", "#     #", "#######"});
 const char* const WALKS_TO_AND_FRO = "lrUdlrlUdrrlrU";
 
 struct padded_case {
@@ -119,7 +114,7 @@ TEST(SolutionOptimiser, AStopAskedAtOnceKeepsTheStart) {
 
 // Two boxes at the ends of a corridor: from where the player starts, the right one first
 // walks a step less.
-const std::string CORRIDOR = level_of({"##########", "#.$  @ $.#", "##########"});
+const std::string CORRIDOR = rows_text({"##########", "#.$  @ $.#", "##########"});
 
 // The moves of the pushes of `first` with the sessions reordered and shortest walks.
 std::string reordered(const std::string& level, const std::string& first) {

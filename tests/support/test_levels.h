@@ -4,6 +4,13 @@
 
 // Levels that tests in several folders run.
 
+// Board rows as a level's text, a line each.
+inline std::string rows_text(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
 // One box in the mouth of a one-cell pocket, as board rows: it can only be pushed in, where
 // it freezes off the goal. The corral tests of every search family draw it.
 inline const std::vector<std::string> POCKET_ROWS = {

@@ -14,6 +14,7 @@
 #include "board/board_model.h"
 #include "board/single_box_walks.h"
 #include "run/solve_driver.h"
+#include "support/test_levels.h"
 #include "support/test_support.h"
 #include "support/thread_a_results.h"
 #include "support/thread_a_support.h"
@@ -27,12 +28,6 @@ using namespace thread_a;
 namespace {
 
 void prepare(const std::string& text) { ASSERT_TRUE(prepare_core_problem(text)); }
-
-std::string rows_text(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const auto& r : rows) text += r + "\n";
-  return text;
-}
 
 TEST(CoreSearch, NoAcceptedGoalZoneMeansNoRoot) {
   prepare(kSeventeenBoxes);
