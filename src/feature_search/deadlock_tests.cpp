@@ -51,8 +51,33 @@ bool goal_matching::matches(const uint16_t* boxes, const uint8_t* frozen) {
     }
     goal_owner_[static_cast<size_t>(i)] = -1;
   }
-  // Boxes with a single choice first would be quicker; the plain order is exact anyway.
+  // A free goal in reach first, then augmenting paths for the boxes left: the verdict is
+  // the same, and most boxes find a free goal at once.
+  std::vector<int32_t>& left = unplaced_;
+  left.clear();
   for (int32_t i = 0; i < n; ++i) {
+    const uint64_t* r = pinned_[static_cast<size_t>(i)]
+                            ? own_goal_.data() + static_cast<size_t>(i) * static_cast<size_t>(words)
+                            : reach_[static_cast<size_t>(i)];
+    int32_t placed = -1;
+    for (int32_t w = 0; w < words && placed < 0; ++w) {
+      uint64_t open = r[w];
+      while (open != 0) {
+        const int32_t g = w * 64 + __builtin_ctzll(open);
+        open &= open - 1;
+        if (goal_owner_[static_cast<size_t>(g)] < 0) {
+          placed = g;
+          break;
+        }
+      }
+    }
+    if (placed >= 0) {
+      goal_owner_[static_cast<size_t>(placed)] = i;
+    } else {
+      left.push_back(i);
+    }
+  }
+  for (const int32_t i : left) {
     for (int32_t w = 0; w < words; ++w) seen_[static_cast<size_t>(w)] = 0;
     if (!augment(i)) return false;
   }
@@ -61,12 +86,19 @@ bool goal_matching::matches(const uint16_t* boxes, const uint8_t* frozen) {
 
 bool goal_matching::set_base(const uint16_t* boxes) {
   has_base_ = matches(boxes, nullptr);
-  if (has_base_) base_owner_ = goal_owner_;
+  if (has_base_) {
+    base_owner_ = goal_owner_;
+    base_goal_.assign(goal_owner_.size(), -1);
+    for (size_t g = 0; g < goal_owner_.size(); ++g) base_goal_[static_cast<size_t>(goal_owner_[g])] = static_cast<int32_t>(g);
+  }
   return has_base_;
 }
 
 bool goal_matching::matches_moved(int32_t i, int32_t cell) {
   if (!has_base_) return false;
+  // Most moves leave the box able to reach the goal it had: the base matching still holds.
+  const int32_t own = base_goal_[static_cast<size_t>(i)];
+  if (f_.reach_of(cell)[own >> 6] >> (own & 63) & 1) return true;
   const int32_t words = f_.goal_words;
   goal_owner_ = base_owner_;
   for (size_t g = 0; g < goal_owner_.size(); ++g)

@@ -26,6 +26,8 @@ class goal_matching {
   bool augment(int32_t box);
   bool has_base_ = false;
   std::vector<int32_t> base_owner_;
+  std::vector<int32_t> base_goal_;  // per box: its goal in the base matching
+  std::vector<int32_t> unplaced_;
 
   const level_facts& f_;
   std::vector<const uint64_t*> reach_;  // per box of the current call
