@@ -14,6 +14,10 @@ namespace feature_search {
 
 namespace {
 
+// A rest entry whose position turned out to have no other moves: the cell's turn goes to its
+// next entry, as if the empty one had never been filed.
+constexpr int32_t NOTHING_TAKEN = -1;
+
 // Bytes kept for the cells' lists beside each stored position: a position is listed at
 // most twice, once for its advised moves and once for the rest.
 constexpr size_t LIST_BYTES_PER_POSITION = 40;
@@ -91,41 +95,132 @@ void feature_space_search::load(uint32_t p) {
   loaded_ = p;
 }
 
-void feature_space_search::generate_moves(uint32_t p) {
+void feature_space_search::begin_moves(uint32_t p) {
   load(p);
   moves_.clear();
-  const uint16_t* boxes = store_.boxes(p);
-  const int32_t player = store_.header(p).player;
   // Regions of floor now; a move's count follows from the cut map its walk leaves (the
   // board with the box lifted): the lifted box joins the regions around it into one, which
   // the box's new cell then cuts into pieces.
   loaded_regions_ = label_regions(f_, board_.data(), mark_);
-  const int32_t own = mark_[static_cast<size_t>(player)];
-  for (int32_t i = 0; i < f_.box_count(); ++i) {
-    const int32_t b = boxes[i];
-    // A box the player cannot push even once is passed over before its walk builds a map.
-    bool pushable = false;
-    for (int32_t d = 0; d < 4 && !pushable; ++d)
-      pushable = mark_[static_cast<size_t>(b - dir_offset[d])] == own && board_[b + dir_offset[d]] == CELL_FLOOR;
-    if (!pushable) continue;
-    const int32_t k = push_zones(board_.data(), sides_.data(), b, player, walk_cells_.data(),
-                                 walk_zones_.data(), walk_sides_.data(), walk_pushes_.data());
-    if (k <= 1) continue;
-    int32_t around[4];
-    int32_t distinct = 0;
-    for (int32_t d = 0; d < 4; ++d) {
-      const int32_t l = mark_[static_cast<size_t>(b + dir_offset[d])];
-      if (l == 0 || std::find(around, around + distinct, l) != around + distinct) continue;
-      around[distinct++] = l;
+}
+
+int32_t feature_space_search::regions_around(int32_t b) const {
+  int32_t around[4];
+  int32_t distinct = 0;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t l = mark_[static_cast<size_t>(b + dir_offset[d])];
+    if (l == 0 || std::find(around, around + distinct, l) != around + distinct) continue;
+    around[distinct++] = l;
+  }
+  return distinct;
+}
+
+bool feature_space_search::pushable(int32_t b) const {
+  const int32_t own = mark_[static_cast<size_t>(store_.header(loaded_).player)];
+  for (int32_t d = 0; d < 4; ++d)
+    if (mark_[static_cast<size_t>(b - dir_offset[d])] == own && board_[b + dir_offset[d]] == CELL_FLOOR) return true;
+  return false;
+}
+
+void feature_space_search::walk_box(int32_t i) {
+  const int32_t b = store_.boxes(loaded_)[i];
+  // A box the player cannot push even once is passed over before its walk builds a map.
+  if (!pushable(b)) return;
+  const int32_t player = store_.header(loaded_).player;
+  const int32_t k = push_zones(board_.data(), sides_.data(), b, player, walk_cells_.data(), walk_zones_.data(),
+                               walk_sides_.data(), walk_pushes_.data());
+  if (k <= 1) return;
+  const int32_t lifted = loaded_regions_ - regions_around(b) + 1;
+  for (int32_t j = 1; j < k; ++j) {
+    const int32_t to = walk_cells_[static_cast<size_t>(j)];
+    if (!f_.live[static_cast<size_t>(to)]) continue;
+    moves_.push_back(move{i, to, walk_zones_[static_cast<size_t>(j)], lifted - 1 + cut_map_pieces(to),
+                          walk_pushes_[static_cast<size_t>(j)]});
+  }
+}
+
+void feature_space_search::generate_moves(uint32_t p) {
+  begin_moves(p);
+  for (int32_t i = 0; i < f_.box_count(); ++i) walk_box(i);
+}
+
+bool feature_space_search::generate_advised_candidates(uint32_t p) {
+  begin_moves(p);
+  const int32_t n = f_.box_count();
+  const uint16_t* boxes = store_.boxes(p);
+  std::vector<uint8_t>& walked = walked_;
+  walked.assign(static_cast<size_t>(n), 0);
+  std::vector<std::pair<uint32_t, uint32_t>>& range = box_moves_;
+  range.assign(static_cast<size_t>(n), {0, 0});
+  auto walk = [&](int32_t i) {
+    if (walked[static_cast<size_t>(i)]) return;
+    walked[static_cast<size_t>(i)] = 1;
+    const auto first = static_cast<uint32_t>(moves_.size());
+    walk_box(i);
+    range[static_cast<size_t>(i)] = {first, static_cast<uint32_t>(moves_.size())};
+  };
+  if (config_.advisors & ADVISOR_CONNECTIVITY) {
+    // Only a box between two regions can join them, and one between d regions leaves at
+    // least d - 1 fewer: boxes are walked by that bound while it can still beat the best.
+    std::vector<std::pair<int32_t, int32_t>>& order = candidates_;
+    order.clear();
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t d = regions_around(boxes[i]);
+      if (d >= 2) order.emplace_back(loaded_regions_ - d + 1, i);
     }
-    const int32_t lifted = loaded_regions_ - distinct + 1;
-    for (int32_t j = 1; j < k; ++j) {
-      const int32_t to = walk_cells_[static_cast<size_t>(j)];
-      if (!f_.live[static_cast<size_t>(to)]) continue;
-      moves_.push_back(move{i, to, walk_zones_[static_cast<size_t>(j)], lifted - 1 + cut_map_pieces(to),
-                            walk_pushes_[static_cast<size_t>(j)]});
+    std::sort(order.begin(), order.end());
+    int32_t best = loaded_regions_;
+    for (const auto& [lower, i] : order) {
+      if (lower > best) break;
+      walk(i);
+      for (uint32_t m = range[static_cast<size_t>(i)].first; m < range[static_cast<size_t>(i)].second; ++m)
+        best = std::min(best, moves_[m].regions);
     }
   }
+  if ((config_.advisors & ADVISOR_ROOMS) && maps_.passages > 0)
+    for (int32_t i = 0; i < n; ++i)
+      if (maps_.passage[boxes[i]] >= 0) walk(i);
+  if ((config_.advisors & ADVISOR_OUT_OF_PLAN) && !maps_.out_of_plan.empty()) {
+    const uint8_t* row = maps_.out_of_plan_row(packed_prefix(plan_, board_.data()), f_.cells);
+    for (int32_t i = 0; i < n; ++i)
+      if (row[boxes[i]]) walk(i);
+  }
+  if (config_.advisors & ADVISOR_PACKING) {
+    // The empty goals in the plan's order: the first that a walked box reaches is the one
+    // the advisor takes. A box off the goals goes before one on a goal, then the fewest
+    // pushes: boxes are walked by the pushes they would need alone, and those that need
+    // more than the best found cannot win.
+    std::vector<std::pair<int32_t, int32_t>>& order = candidates_;
+    for (const int32_t g : plan_.fill_order) {
+      if (board_[g] != CELL_FLOOR) continue;
+      const int32_t gi = f_.goal_index[static_cast<size_t>(g)];
+      bool reached = false;
+      for (int32_t on_goal = 0; on_goal < 2 && !reached; ++on_goal) {
+        order.clear();
+        for (int32_t i = 0; i < n; ++i) {
+          if ((f_.goal_index[boxes[i]] >= 0) != (on_goal != 0)) continue;
+          const int32_t lower = f_.pushes_to(gi, boxes[i]);
+          if (lower != UINT16_MAX) order.emplace_back(lower, i);
+        }
+        std::sort(order.begin(), order.end());
+        int32_t best = INT32_MAX;
+        for (const auto& [lower, i] : order) {
+          if (lower > best) break;
+          walk(i);
+          for (uint32_t m = range[static_cast<size_t>(i)].first; m < range[static_cast<size_t>(i)].second; ++m)
+            if (moves_[m].to == g) best = std::min(best, moves_[m].pushes);
+        }
+        reached = best != INT32_MAX;
+      }
+      if (reached) break;
+    }
+  }
+  // The walked boxes' moves in the order a whole generation gives them, so that the
+  // advisors choose as they would among all moves.
+  std::stable_sort(moves_.begin(), moves_.end(), [](const move& a, const move& b) { return a.box < b.box; });
+  for (int32_t i = 0; i < n; ++i)
+    if (!walked[static_cast<size_t>(i)] && pushable(boxes[i])) return true;
+  return false;
 }
 
 void feature_space_search::choose_advised() {
@@ -142,7 +237,8 @@ void feature_space_search::choose_advised() {
     int32_t best_pushes = INT32_MAX;
     for (size_t m = 0; m < moves_.size(); ++m) {
       const int32_t rank = plan_.rank[static_cast<size_t>(moves_[m].to)];
-      if (rank < 0 || rank > best_rank) continue;
+      // A box walked round back onto its own goal fills nothing.
+      if (rank < 0 || rank > best_rank || moves_[m].to == boxes[moves_[m].box]) continue;
       const bool from_goal = f_.goal_index[boxes[moves_[m].box]] >= 0;
       if (rank == best_rank &&
           (from_goal > best_from_goal || (from_goal == best_from_goal && moves_[m].pushes >= best_pushes)))
@@ -276,6 +372,7 @@ int32_t feature_space_search::take_one_rest_move(const entry& e) {
                                        static_cast<uint16_t>(x.zone), static_cast<uint16_t>(x.regions)});
       ++list.count;
     }
+    if (list.count == 0) return NOTHING_TAKEN;
     // Onto a goal first, then the moves that leave fewer regions of floor.
     std::stable_sort(rest_pool_.begin() + list.offset, rest_pool_.end(), [&](const stored_move& a, const stored_move& b) {
       const bool ga = f_.goal_index[a.to] >= 0, gb = f_.goal_index[b.to] >= 0;
@@ -306,9 +403,25 @@ int32_t feature_space_search::take_one_rest_move(const entry& e) {
 }
 
 int32_t feature_space_search::process(const entry& e) {
-  ++counts_.picks;
   const uint32_t p = e.position;
-  if (e.rest != 0 && config_.one_move_per_pick) return take_one_rest_move(e);
+  if (e.rest != 0 && config_.one_move_per_pick) {
+    const int32_t r = take_one_rest_move(e);
+    if (r != NOTHING_TAKEN) ++counts_.picks;
+    return r;
+  }
+  ++counts_.picks;
+  if (e.rest == 0 && config_.one_move_per_pick) {
+    // Only the boxes an advisor might move are walked now; the others when the rest is taken.
+    const bool unwalked = generate_advised_candidates(p);
+    matching_.set_base(store_.boxes(p));
+    choose_advised();
+    for (const int32_t a : advised_) {
+      const int32_t r = make_child(p, moves_[static_cast<size_t>(a)], e.weight);
+      if (r != STATUS_OK) return r;
+    }
+    if (unwalked || moves_.size() > advised_.size()) push_entry(store_.header(p).cell, p, e.weight + 1, 1);
+    return STATUS_OK;
+  }
   generate_moves(p);
   // The children differ from it by one box: each is matched from its matching.
   matching_.set_base(store_.boxes(p));
@@ -365,12 +478,16 @@ int32_t feature_space_search::run_loop() {
       if (list.empty()) continue;
       any = true;
       if (search_must_stop()) return STATUS_STOPPED;
-      std::pop_heap(list.begin(), list.end(), entry_after{config_.newest_first != 0});
-      const entry e = list.back();
-      list.pop_back();
-      // The cell's list may move as the children are filed.
-      const int32_t r = process(e);
-      if (r != STATUS_OK) return r;
+      int32_t r = NOTHING_TAKEN;
+      while (r == NOTHING_TAKEN && !cell_lists_[c].empty()) {
+        // The cell's list may move as the children are filed.
+        std::vector<entry>& taken = cell_lists_[c];
+        std::pop_heap(taken.begin(), taken.end(), entry_after{config_.newest_first != 0});
+        const entry e = taken.back();
+        taken.pop_back();
+        r = process(e);
+      }
+      if (r != STATUS_OK && r != NOTHING_TAKEN) return r;
       if (static_cast<int64_t>(counts_.positions) >= limit) return STATUS_NO_SOLUTION;
     }
     counts_.corral_searches = corral_.searches();

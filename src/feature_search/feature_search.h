@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "feature_search/corral_deadlock.h"
@@ -100,7 +101,13 @@ class feature_space_search {
   };
 
   void load(uint32_t p);
+  void begin_moves(uint32_t p);
+  int32_t regions_around(int32_t box_cell) const;
+  bool pushable(int32_t box_cell) const;
+  void walk_box(int32_t i);
   void generate_moves(uint32_t p);
+  // The moves of the boxes an advisor might choose; true when other boxes may have moves.
+  bool generate_advised_candidates(uint32_t p);
   void choose_advised();
   int32_t make_child(uint32_t parent, const move& m, int32_t weight);
   void push_entry(uint32_t cell, uint32_t position, int32_t weight, uint32_t rest);
@@ -135,6 +142,9 @@ class feature_space_search {
   std::vector<int32_t> walk_pushes_;
   std::vector<move> moves_;
   std::vector<int32_t> advised_;  // indices into moves_
+  std::vector<uint8_t> walked_;
+  std::vector<std::pair<int32_t, int32_t>> candidates_;
+  std::vector<std::pair<uint32_t, uint32_t>> box_moves_;  // per box: its walked moves
   std::vector<uint16_t> child_boxes_;
   int32_t loaded_regions_ = 0;
 
