@@ -15,6 +15,11 @@ constexpr search_kind LARGE_ORDER[] = {search_kind::thread_a, search_kind::featu
 constexpr int32_t FEATURE_FIRST_BOXES = 18;
 constexpr search_kind MIDDLE_ORDER[] = {search_kind::feature, search_kind::thread_a};
 
+// Below that the feature-space search also comes first, and joins the busy pair after this
+// long even while thread A's phase 1 goes on: there the pair solves most levels in moments,
+// and phase 1 can hold on to a level the feature-space search solves in a fraction of a second.
+constexpr int64_t SMALL_JOIN_AFTER_MS = 1000;
+
 }  // namespace
 
 std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes) {
@@ -23,9 +28,10 @@ std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes) {
   int32_t next_feature = 0;
   const bool reverse_takes = boxes <= thread_b::STATE_BOXES;
   for (int32_t k = 0; k < count; ++k) {
-    // On smaller levels thread A's configurations alone, as measured there.
+    // On smaller levels the feature-space search, then thread A's configurations.
     const search_kind kind = !reverse_takes                  ? LARGE_ORDER[k % 2]
                              : boxes >= FEATURE_FIRST_BOXES ? MIDDLE_ORDER[k % 2]
+                             : k == 0                       ? search_kind::feature
                                                             : search_kind::thread_a;
     if (kind == search_kind::feature) order.push_back(search_entry{search_kind::feature, next_feature++});
     else order.push_back(search_entry{search_kind::thread_a, next_a++});
@@ -33,9 +39,9 @@ std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes) {
   return order;
 }
 
-bool feature_joins_on_phase_two(int32_t boxes) {
-  return boxes >= FEATURE_FIRST_BOXES && boxes <= thread_b::STATE_BOXES;
-}
+bool feature_joins_on_phase_two(int32_t boxes) { return boxes <= thread_b::STATE_BOXES; }
+
+int64_t feature_join_after_ms(int32_t boxes) { return boxes < FEATURE_FIRST_BOXES ? SMALL_JOIN_AFTER_MS : -1; }
 
 std::vector<search_entry> feature_portfolio(int32_t count) {
   std::vector<search_entry> order;

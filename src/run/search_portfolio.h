@@ -8,14 +8,18 @@
 // order the cores take them, as measured on the development levels. Where thread B does not
 // take the level, thread A's next configuration and the feature-space search in turn;
 // from 18 boxes up to thread B's limit, the feature-space search first, then the two in
-// turn; on smaller levels thread A's configurations alone.
+// turn; on smaller levels the feature-space search first, then thread A's configurations.
 std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes);
 
 // Whether on a level of `boxes` movable boxes the first further search, the feature-space
-// search, starts once thread A has gone on to phase 2 even when every core is busy: there
-// thread B rarely ends before the time does, and the feature-space search solves levels the
-// pair does not, most of them in moments.
+// search, starts once thread A has gone on to phase 2 even when every core is busy: thread
+// B rarely ends before the time does on levels of 18 boxes or more, and the feature-space
+// search solves levels the pair does not, most of them in moments.
 bool feature_joins_on_phase_two(int32_t boxes);
+
+// On a level of `boxes` movable boxes, how long the pair runs before that search joins it
+// whatever thread A is doing, or -1 for never.
+int64_t feature_join_after_ms(int32_t boxes);
 
 // The searches of a level only the feature-space search takes (more boxes than the pair's
 // tables hold): one configuration per core.

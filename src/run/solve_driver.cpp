@@ -214,6 +214,8 @@ int32_t run_searches(int32_t threads, bool with_extras) {
   // pair then shares its cores with it; on the development levels of that size, none that
   // the pair solved took longer for it.
   bool early_join = cores > 1 && feature_joins_on_phase_two(movable_box_count);
+  const int64_t join_after_ms = feature_join_after_ms(movable_box_count);
+  const int64_t begun_ms = clock_ms();
 
   // A status of 1 is stored before each thread starts, so the poll cannot end early. A
   // thread left out counts as one that ended without a solution.
@@ -240,7 +242,8 @@ int32_t run_searches(int32_t threads, bool with_extras) {
     } else {
       while (pair_running() + extra_searches_running() < cores && start_next_extra_search()) early_join = false;
       if (early_join && forward_status.load() == STATUS_OK &&
-          forward_activity.load() % ACTIVITY_STAGE == ACTIVITY_PHASE_TWO) {
+          (forward_activity.load() % ACTIVITY_STAGE == ACTIVITY_PHASE_TWO ||
+           (join_after_ms >= 0 && clock_ms() >= begun_ms + join_after_ms))) {
         early_join = false;
         start_next_extra_search();
       }

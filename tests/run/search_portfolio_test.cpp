@@ -25,8 +25,8 @@ TEST(SearchPortfolio, OrderByTheSizeOfTheLevel) {
     std::vector<search_entry> order;
   } cases[] = {
       {0, 20, {}},
-      {1, 10, {A(1)}},
-      {3, 17, {A(1), A(2), A(3)}},
+      {1, 10, {F(0)}},
+      {3, 17, {F(0), A(1), A(2)}},
       {1, 18, {F(0)}},
       {4, thread_b::STATE_BOXES, {F(0), A(1), F(1), A(2)}},
       {1, large, {A(1)}},
@@ -36,12 +36,20 @@ TEST(SearchPortfolio, OrderByTheSizeOfTheLevel) {
   EXPECT_EQ(feature_portfolio(3), (std::vector<search_entry>{F(0), F(1), F(2)}));
 }
 
-TEST(SearchPortfolio, FeatureSearchJoinsABusyPairFrom18BoxesToThreadBsLimit) {
+TEST(SearchPortfolio, FeatureSearchJoinsABusyPairUpToThreadBsLimitAndOnSmallLevelsAfterASecond) {
   const struct {
     int32_t boxes;
     bool joins;
-  } cases[] = {{1, false}, {17, false}, {18, true}, {thread_b::STATE_BOXES, true}, {thread_b::STATE_BOXES + 1, false}};
-  for (const auto& k : cases) EXPECT_EQ(feature_joins_on_phase_two(k.boxes), k.joins) << k.boxes << " boxes";
+    int64_t after_ms;
+  } cases[] = {{1, true, 1000},
+               {17, true, 1000},
+               {18, true, -1},
+               {thread_b::STATE_BOXES, true, -1},
+               {thread_b::STATE_BOXES + 1, false, -1}};
+  for (const auto& k : cases) {
+    EXPECT_EQ(feature_joins_on_phase_two(k.boxes), k.joins) << k.boxes << " boxes";
+    EXPECT_EQ(feature_join_after_ms(k.boxes), k.after_ms) << k.boxes << " boxes";
+  }
 }
 
 }  // namespace
