@@ -39,7 +39,8 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
       walk_zones_(WALK_ENTRIES),
       walk_sides_(WALK_ENTRIES),
       walk_pushes_(WALK_ENTRIES),
-      child_boxes_(static_cast<size_t>(facts.box_count())) {
+      child_boxes_(static_cast<size_t>(facts.box_count())),
+      reach_dist_(static_cast<size_t>(facts.cells), -1) {
   queue_budget_ = static_cast<size_t>(store_.capacity()) * LIST_BYTES_PER_POSITION;
   if (config_.features & (FEATURE_ROOMS | FEATURE_OUT_OF_PLAN) || config_.advisors & (ADVISOR_ROOMS | ADVISOR_OUT_OF_PLAN))
     build_feature_maps(facts, plan, config_.plan_lookahead, maps_);
@@ -144,6 +145,49 @@ void feature_space_search::generate_moves(uint32_t p) {
   for (int32_t i = 0; i < f_.box_count(); ++i) walk_box(i);
 }
 
+void feature_space_search::boxes_reaching(int32_t goal, std::vector<std::pair<int32_t, int32_t>>& found) {
+  // Pulls back from the goal over free cells, the player's cell needing only floor: a box
+  // met where a pull would go could be pushed onto the goal in at least that many pushes.
+  found.clear();
+  std::vector<int32_t>& dist = reach_dist_;
+  std::vector<int32_t>& queue = reach_queue_;
+  queue.clear();
+  queue.push_back(goal);
+  dist[static_cast<size_t>(goal)] = 0;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const int32_t x = queue[head];
+    // A box is listed once, when first met; nothing is pulled on through it.
+    if (board_[x] == CELL_BOX) {
+      queue[head] = -1 - x;
+      continue;
+    }
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t y = x + dir_offset[d];
+      if (board_[y] == CELL_WALL || board_[y + dir_offset[d]] == CELL_WALL) continue;
+      if (board_[y] == CELL_BOX) {
+        if (dist[static_cast<size_t>(y)] < 0) {
+          dist[static_cast<size_t>(y)] = dist[static_cast<size_t>(x)] + 1;
+          queue.push_back(y);
+        }
+        continue;
+      }
+      if (dist[static_cast<size_t>(y)] >= 0) continue;
+      dist[static_cast<size_t>(y)] = dist[static_cast<size_t>(x)] + 1;
+      queue.push_back(y);
+    }
+  }
+  const uint16_t* boxes = store_.boxes(loaded_);
+  const int32_t n = f_.box_count();
+  for (const int32_t c : queue) {
+    const int32_t cell = c < 0 ? -1 - c : c;
+    if (c < 0) {
+      const int32_t i = static_cast<int32_t>(std::lower_bound(boxes, boxes + n, cell) - boxes);
+      found.emplace_back(dist[static_cast<size_t>(cell)], i);
+    }
+    dist[static_cast<size_t>(cell)] = -1;
+  }
+}
+
 bool feature_space_search::generate_advised_candidates(uint32_t p) {
   begin_moves(p);
   const int32_t n = f_.box_count();
@@ -188,20 +232,18 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
   if (config_.advisors & ADVISOR_PACKING) {
     // The empty goals in the plan's order: the first that a walked box reaches is the one
     // the advisor takes. A box off the goals goes before one on a goal, then the fewest
-    // pushes: boxes are walked by the pushes they would need alone, and those that need
-    // more than the best found cannot win.
+    // pushes: boxes are walked by the pushes they would need with the others standing (the
+    // player anywhere), and those that need more than the best found cannot win.
     std::vector<std::pair<int32_t, int32_t>>& order = candidates_;
+    std::vector<std::pair<int32_t, int32_t>>& reaching = reaching_;
     for (const int32_t g : plan_.fill_order) {
       if (board_[g] != CELL_FLOOR) continue;
-      const int32_t gi = f_.goal_index[static_cast<size_t>(g)];
+      boxes_reaching(g, reaching);
       bool reached = false;
       for (int32_t on_goal = 0; on_goal < 2 && !reached; ++on_goal) {
         order.clear();
-        for (int32_t i = 0; i < n; ++i) {
-          if ((f_.goal_index[boxes[i]] >= 0) != (on_goal != 0)) continue;
-          const int32_t lower = f_.pushes_to(gi, boxes[i]);
-          if (lower != UINT16_MAX) order.emplace_back(lower, i);
-        }
+        for (const auto& [lower, i] : reaching)
+          if ((f_.goal_index[boxes[i]] >= 0) == (on_goal != 0)) order.emplace_back(lower, i);
         std::sort(order.begin(), order.end());
         int32_t best = INT32_MAX;
         for (const auto& [lower, i] : order) {

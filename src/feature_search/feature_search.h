@@ -108,6 +108,9 @@ class feature_space_search {
   void generate_moves(uint32_t p);
   // The moves of the boxes an advisor might choose; true when other boxes may have moves.
   bool generate_advised_candidates(uint32_t p);
+  // The boxes that might be pushed onto the empty goal with the others standing, each with
+  // the fewest pushes it would need so (the player taken to be anywhere).
+  void boxes_reaching(int32_t goal, std::vector<std::pair<int32_t, int32_t>>& found);
   void choose_advised();
   int32_t make_child(uint32_t parent, const move& m, int32_t weight);
   void push_entry(uint32_t cell, uint32_t position, int32_t weight, uint32_t rest);
@@ -146,6 +149,9 @@ class feature_space_search {
   std::vector<std::pair<int32_t, int32_t>> candidates_;
   std::vector<std::pair<uint32_t, uint32_t>> box_moves_;  // per box: its walked moves
   std::vector<uint16_t> child_boxes_;
+  std::vector<std::pair<int32_t, int32_t>> reaching_;
+  std::vector<int32_t> reach_dist_;
+  std::vector<int32_t> reach_queue_;
   int32_t loaded_regions_ = 0;
 
   std::vector<std::vector<entry>> cell_lists_;
