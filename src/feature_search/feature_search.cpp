@@ -213,12 +213,21 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
       if (d >= 2) order.emplace_back(loaded_regions_ - d + 1, i);
     }
     std::sort(order.begin(), order.end());
+    // The advisor takes the first such move in the boxes' order, so a box that could only
+    // tie with the best comes too late once that best's box comes before it.
     int32_t best = loaded_regions_;
+    int32_t best_box = n;
     for (const auto& [lower, i] : order) {
-      if (lower > best) break;
+      if (lower > best || (lower == best && i > best_box)) break;
       walk(i);
-      for (uint32_t m = range[static_cast<size_t>(i)].first; m < range[static_cast<size_t>(i)].second; ++m)
-        best = std::min(best, moves_[m].regions);
+      for (uint32_t m = range[static_cast<size_t>(i)].first; m < range[static_cast<size_t>(i)].second; ++m) {
+        if (moves_[m].regions < best) {
+          best = moves_[m].regions;
+          best_box = i;
+        } else if (moves_[m].regions == best && best < loaded_regions_) {
+          best_box = std::min(best_box, i);
+        }
+      }
     }
   }
   if ((config_.advisors & ADVISOR_ROOMS) && maps_.passages > 0)
@@ -246,11 +255,19 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
           if ((f_.goal_index[boxes[i]] >= 0) == (on_goal != 0)) order.emplace_back(lower, i);
         std::sort(order.begin(), order.end());
         int32_t best = INT32_MAX;
+        int32_t best_box = n;
         for (const auto& [lower, i] : order) {
-          if (lower > best) break;
+          if (lower > best || (lower == best && i > best_box)) break;
           walk(i);
-          for (uint32_t m = range[static_cast<size_t>(i)].first; m < range[static_cast<size_t>(i)].second; ++m)
-            if (moves_[m].to == g) best = std::min(best, moves_[m].pushes);
+          for (uint32_t m = range[static_cast<size_t>(i)].first; m < range[static_cast<size_t>(i)].second; ++m) {
+            if (moves_[m].to != g) continue;
+            if (moves_[m].pushes < best) {
+              best = moves_[m].pushes;
+              best_box = i;
+            } else if (moves_[m].pushes == best) {
+              best_box = std::min(best_box, i);
+            }
+          }
         }
         reached = best != INT32_MAX;
       }
