@@ -35,7 +35,8 @@
 //                                 any stored position made from that position's cell: the
 //                                 search worked that cell, but never at that weight;
 //   slow                          stopped by time, fewer than SLOW_RATE positions stored a
-//                                 second;
+//                                 second of the processor's time (not the clock's: on a
+//                                 loaded machine the clock's says more of the load);
 //   cut off at move k of m        stopped by time, memory or -nodes with move k still open;
 //   exhausted at move k of m      every move made, and move k still not.
 // The plan's stall comes before the weight because it is the usual reason why no advisor
@@ -47,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -193,10 +195,12 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
     return ends("plan cut off", "plan cut off");
   const int64_t t1 = clock_ms();
   feature_space_search search(facts, plan, cfg, static_cast<size_t>(o.memory_mb) << 20);
+  const std::clock_t c1 = std::clock();
   const int32_t status = search.run();
   const double seconds = static_cast<double>(clock_ms() - t1) / 1000.0;
+  const double cpu = static_cast<double>(std::clock() - c1) / CLOCKS_PER_SEC;
   const search_counts& counts = search.counts();
-  const double rate = seconds > 0 ? static_cast<double>(counts.positions) / seconds : 0.0;
+  const double rate = cpu > 0 ? static_cast<double>(counts.positions) / cpu : 0.0;
 
   // Heaviest weight of a stored position made from each cell: how far the search worked it.
   const position_store& store = search.store();
@@ -356,16 +360,24 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   char line[768];
   std::snprintf(line, sizeof line,
                 "%s | %d boxes, %d box moves | known path: deepest stored %d of %d, path weight %d there and %d in all "
-                "(advised: packing %d, connectivity %d, rooms %d, out of plan %d); %s | search: %s, %llu positions, "
-                "%.0f/s, heaviest weight %d",
+                "(advised: packing %d, connectivity %d, rooms %d, out of plan %d); %s | search: %s, %llu positions in "
+                "%.1f s (%.1f s of processor time): %.0f/s, heaviest weight %d",
                 r.cause.c_str(), n, m, deepest, m, path_weight[static_cast<size_t>(deepest)],
                 path_weight[static_cast<size_t>(m)], advised_by[0], advised_by[1], advised_by[2], advised_by[3],
                 plan_text.c_str(), ended,
-                static_cast<unsigned long long>(counts.positions), rate, heaviest);
+                static_cast<unsigned long long>(counts.positions), seconds, cpu, rate, heaviest);
   r.line = line;
   if (need >= 0)
     r.line += "; move " + std::to_string(next) + " at weight " + std::to_string(need) + ", its cell worked to " +
               std::to_string(cell_worked);
+  if (r.kind == "plan order wrong") {
+    // The plan's goal that holds the packed prefix back, and when the path fills it.
+    const int32_t g = plan.fill_order[static_cast<size_t>(packed[static_cast<size_t>(next)])];
+    const bool at_start = std::binary_search(facts.start_boxes.begin(), facts.start_boxes.end(), g);
+    r.line += "; the plan's goal " + std::to_string(packed[static_cast<size_t>(next)] + 1) + " " + cell_name(g) +
+              (at_start ? ", full at the start," : "") + " filled for good at move " +
+              std::to_string(filled_at[static_cast<size_t>(g)]);
+  }
   r.line += "; plan " + std::to_string(t1 - t0) + " ms";
   return r;
 }
