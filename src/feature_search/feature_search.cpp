@@ -284,8 +284,20 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
 
 void feature_space_search::choose_advised() {
   advised_.clear();
+  advised_by_.clear();
   if (moves_.empty()) return;
   const uint16_t* boxes = store_.boxes(loaded_);
+  // Each move once, with the advisors that propose it.
+  auto advise = [&](int32_t m, uint32_t advisor) {
+    if (m < 0) return;
+    const auto at = std::find(advised_.begin(), advised_.end(), m);
+    if (at != advised_.end()) {
+      advised_by_[static_cast<size_t>(at - advised_.begin())] |= advisor;
+      return;
+    }
+    advised_.push_back(m);
+    advised_by_.push_back(advisor);
+  };
   if (config_.advisors & ADVISOR_PACKING) {
     // A box onto the empty goal that comes first in the plan's order (the plan's next one
     // when it can be reached): one off the goals before one that leaves a goal, then the
@@ -307,7 +319,7 @@ void feature_space_search::choose_advised() {
       best_from_goal = from_goal;
       best_pushes = moves_[m].pushes;
     }
-    if (best >= 0) advised_.push_back(best);
+    advise(best, ADVISOR_PACKING);
   }
   if (config_.advisors & ADVISOR_CONNECTIVITY) {
     // The move that leaves the fewest regions of floor, when fewer than now.
@@ -318,12 +330,8 @@ void feature_space_search::choose_advised() {
         best_regions = moves_[m].regions;
         best = static_cast<int32_t>(m);
       }
-    if (best >= 0 && std::find(advised_.begin(), advised_.end(), best) == advised_.end())
-      advised_.push_back(best);
+    advise(best, ADVISOR_CONNECTIVITY);
   }
-  auto advise = [&](int32_t m) {
-    if (m >= 0 && std::find(advised_.begin(), advised_.end(), m) == advised_.end()) advised_.push_back(m);
-  };
   if ((config_.advisors & ADVISOR_ROOMS) && maps_.passages > 0) {
     // A box out of a passage it blocks alone, onto floor of a room.
     for (size_t m = 0; m < moves_.size(); ++m) {
@@ -334,7 +342,7 @@ void feature_space_search::choose_advised() {
       for (int32_t i = 0; i < f_.box_count() && alone; ++i)
         alone = boxes[i] == from || maps_.passage[boxes[i]] != p;
       if (alone) {
-        advise(static_cast<int32_t>(m));
+        advise(static_cast<int32_t>(m), ADVISOR_ROOMS);
         break;
       }
     }
@@ -344,7 +352,7 @@ void feature_space_search::choose_advised() {
     const uint8_t* row = maps_.out_of_plan_row(packed_prefix(plan_, board_.data()), f_.cells);
     for (size_t m = 0; m < moves_.size(); ++m)
       if (row[boxes[moves_[m].box]] && !row[moves_[m].to]) {
-        advise(static_cast<int32_t>(m));
+        advise(static_cast<int32_t>(m), ADVISOR_OUT_OF_PLAN);
         break;
       }
   }

@@ -66,6 +66,39 @@ class feature_space_search {
   const position_store& store() const { return store_; }
   feature_values features_of_cell(uint32_t cell) const { return cell_values_[cell]; }
 
+  // Probes for tools that follow a known solution through the search's eyes
+  // (search_probe.cpp). Each takes any position (its box cells in increasing order and the
+  // player's cell), whether stored or not, and leaves the search as it found it, except that
+  // the corral test keeps the verdicts it reached: probe a search object of its own.
+  struct probed_move {
+    int32_t from;  // the box's cell
+    int32_t to;
+    int32_t zone;  // the player's zone after the move
+    int32_t regions;
+    int32_t pushes;
+    uint32_t advisors;  // ADVISOR_* bits of the advisors that propose it, 0 for none
+  };
+  struct position_probe {
+    bool loaded = false;  // false when the store has no room left to load it
+    int32_t zone = 0;
+    int32_t regions = 0;
+    feature_values values;  // as the search files the position
+    std::vector<probed_move> moves;  // as the search generates them
+  };
+  // The tests a child passes, each asked whatever the others say.
+  struct child_verdicts {
+    bool live = false;         // the box's new cell is not dead for a lone box
+    bool frozen = false;       // freezes a box off a goal
+    bool matched = false;      // the goal matching holds
+    bool corral_dead = false;  // a corral beside the moved box is dead
+  };
+  position_probe probe(const std::vector<uint16_t>& boxes, int32_t player);
+  // The box on `from` moved to `to`, the player ending in `zone`.
+  child_verdicts judge_child(const std::vector<uint16_t>& boxes, int32_t player, int32_t from, int32_t to,
+                             int32_t zone);
+  // The stored position of these boxes and zone, or NO_POSITION.
+  uint32_t find_stored(const std::vector<uint16_t>& boxes, int32_t zone) const;
+
  private:
   struct move {
     int32_t box;      // index into the position's box list
@@ -105,6 +138,8 @@ class feature_space_search {
   int32_t regions_around(int32_t box_cell) const;
   bool pushable(int32_t box_cell) const;
   void walk_box(int32_t i);
+  void unload();
+  uint32_t load_aside(const std::vector<uint16_t>& boxes, int32_t player, int32_t* regions, int32_t* zone);
   void generate_moves(uint32_t p);
   // The moves of the boxes an advisor might choose; true when other boxes may have moves.
   bool generate_advised_candidates(uint32_t p);
@@ -148,6 +183,7 @@ class feature_space_search {
   std::vector<uint8_t> walked_;
   std::vector<std::pair<int32_t, int32_t>> candidates_;
   std::vector<std::pair<uint32_t, uint32_t>> box_moves_;  // per box: its walked moves
+  std::vector<uint32_t> advised_by_;  // per entry of advised_: the advisors' bits
   std::vector<uint16_t> child_boxes_;
   std::vector<std::pair<int32_t, int32_t>> reaching_;
   std::vector<int32_t> reach_dist_;

@@ -82,4 +82,11 @@ uint32_t position_store::add(const position_header& h, const uint16_t* boxes) {
   return p;
 }
 
+uint32_t position_store::put_aside(const position_header& h, const uint16_t* boxes) {
+  if (count_ >= capacity_) return NO_POSITION;
+  header(count_) = h;
+  std::memcpy(this->boxes(count_), boxes, sizeof(uint16_t) * static_cast<size_t>(boxes_));
+  return count_;
+}
+
 }  // namespace feature_search

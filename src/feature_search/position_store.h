@@ -49,6 +49,9 @@ class position_store {
   uint32_t find(const uint16_t* boxes, uint64_t box_hash, int32_t zone) const;
   // Stores a new position and files it in the table; NO_POSITION when the store is full.
   uint32_t add(const position_header& h, const uint16_t* boxes);
+  // Writes a record past the stored ones, for a probe that needs a position of its own:
+  // neither counted nor in the table, and overwritten by the next add. NO_POSITION when full.
+  uint32_t put_aside(const position_header& h, const uint16_t* boxes);
 
   static uint64_t cell_key(int32_t cell);  // a box on the cell
   static uint64_t zone_key(int32_t zone);
