@@ -5,10 +5,11 @@
 namespace {
 
 // The searches beyond the pair on a level thread B does not take, as measured on the
-// development set's levels of 27 to 64 boxes: thread A's next configuration on the first
-// further core (it beats the feature-space search there), the feature-space search on the
-// second, then the two in turn.
-constexpr search_kind LARGE_ORDER[] = {search_kind::thread_a, search_kind::feature};
+// development set's levels of 27 to 64 boxes: the feature-space search on the first
+// further core, thread A's next configuration on the second, then the two in turn. At 2
+// cores and 15 s the feature-space search first solved 93 of the 245, thread A's
+// configuration 1 first 90 (12 levels against 9 that the other did not).
+constexpr search_kind LARGE_ORDER[] = {search_kind::feature, search_kind::thread_a};
 
 // From this many boxes up to thread B's limit the feature-space search comes first, the two
 // in turn after it; at 2 cores it joins the busy pair once thread A's phase 1 has failed.

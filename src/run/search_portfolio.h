@@ -6,7 +6,7 @@
 
 // The searches beyond the pair for a level of `boxes` movable boxes, `count` of them in the
 // order the cores take them, as measured on the development levels. Where thread B does not
-// take the level, thread A's next configuration and the feature-space search in turn;
+// take the level, the feature-space search and thread A's next configuration in turn;
 // from 18 boxes up to thread B's limit, the feature-space search first, then the two in
 // turn; on smaller levels the feature-space search first, then thread A's configurations.
 std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes);

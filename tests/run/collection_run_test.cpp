@@ -42,9 +42,9 @@ const std::string COLLECTION = "; Collection: Test levels\n; Author: nobody\nA f
 const char* const TITLES[] = {"One push", "Two players", "Dead box", "Two boxes"};
 const std::string* const BOARDS[] = {&ONE_PUSH, &TWO_PLAYERS, &DEAD_BOX, &TWO_BOXES};
 
-// The levels of the stress collection run long: thread A stalls on this one, of 27 boxes,
-// for many seconds, and thread B does not take it.
-const char* const STALLING_LEVEL = "11";
+// The levels of the stress collection run long: on this maze of 29 boxes (some of them
+// frozen where they stand) no search finds a solution within several seconds.
+const char* const STALLING_LEVEL = "6";
 std::string stress_collection() {
   return std::string(PUSHSOLVE_SOURCE_DIR) + "/tests/stress/stress_found.txt";
 }
@@ -519,7 +519,7 @@ TEST_F(ProgramRun, TheLiveLineIsRedrawnAtATerminalAndClearedBeforeTheEndLine) {
   EXPECT_GE(std::count(live.begin(), live.end(), '\r'), 3) << live;
   EXPECT_NE(live.find("\rpushsolve: 1 s, thread A phase 1 "), std::string::npos) << live;
   EXPECT_NE(live.find("\rpushsolve: 2 s, thread A phase 1 "), std::string::npos) << live;
-  EXPECT_EQ(live.find("thread B"), std::string::npos) << live;  // it does not take 27 boxes
+  EXPECT_NE(live.find(", thread B general search, "), std::string::npos) << live;
   EXPECT_NE(live.find(" MB\x1b[K"), std::string::npos) << live;
   EXPECT_EQ(live.substr(live.size() - 4), "\r\x1b[K") << live;
   // Off a terminal, -v gives the end line alone, and without -v nothing is said.

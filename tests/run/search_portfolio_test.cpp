@@ -29,8 +29,8 @@ TEST(SearchPortfolio, OrderByTheSizeOfTheLevel) {
       {3, 17, {F(0), A(1), A(2)}},
       {1, 18, {F(0)}},
       {4, thread_b::STATE_BOXES, {F(0), A(1), F(1), A(2)}},
-      {1, large, {A(1)}},
-      {4, large, {A(1), F(0), A(2), F(1)}},
+      {1, large, {F(0)}},
+      {4, large, {F(0), A(1), F(1), A(2)}},
   };
   for (const auto& k : cases) EXPECT_EQ(search_portfolio(k.count, k.boxes), k.order) << k.boxes << " boxes";
   EXPECT_EQ(feature_portfolio(3), (std::vector<search_entry>{F(0), F(1), F(2)}));
