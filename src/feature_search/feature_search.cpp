@@ -203,6 +203,28 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
     walk_box(i);
     range[static_cast<size_t>(i)] = {first, static_cast<uint32_t>(moves_.size())};
   };
+  // Walks the boxes of `order` (a lower bound on what each can reach, the box) from the
+  // least bound while one can still beat `best` by value(move), less being better, and
+  // returns the best reached. The advisors take the first of equal moves in the boxes'
+  // order, so a box that could at best tie comes too late once the best's box is before it.
+  auto walk_by_bound = [&](std::vector<std::pair<int32_t, int32_t>>& order, int32_t best, auto value) {
+    std::sort(order.begin(), order.end());
+    int32_t best_box = n;
+    for (const auto& [lower, i] : order) {
+      if (lower > best || (lower == best && i > best_box)) break;
+      walk(i);
+      for (uint32_t m = range[static_cast<size_t>(i)].first; m < range[static_cast<size_t>(i)].second; ++m) {
+        const int32_t v = value(moves_[m]);
+        if (v < best) {
+          best = v;
+          best_box = i;
+        } else if (v == best && best_box < n) {
+          best_box = std::min(best_box, i);
+        }
+      }
+    }
+    return best;
+  };
   if (config_.advisors & ADVISOR_CONNECTIVITY) {
     // Only a box between two regions can join them, and one between d regions leaves at
     // least d - 1 fewer: boxes are walked by that bound while it can still beat the best.
@@ -212,23 +234,7 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
       const int32_t d = regions_around(boxes[i]);
       if (d >= 2) order.emplace_back(loaded_regions_ - d + 1, i);
     }
-    std::sort(order.begin(), order.end());
-    // The advisor takes the first such move in the boxes' order, so a box that could only
-    // tie with the best comes too late once that best's box comes before it.
-    int32_t best = loaded_regions_;
-    int32_t best_box = n;
-    for (const auto& [lower, i] : order) {
-      if (lower > best || (lower == best && i > best_box)) break;
-      walk(i);
-      for (uint32_t m = range[static_cast<size_t>(i)].first; m < range[static_cast<size_t>(i)].second; ++m) {
-        if (moves_[m].regions < best) {
-          best = moves_[m].regions;
-          best_box = i;
-        } else if (moves_[m].regions == best && best < loaded_regions_) {
-          best_box = std::min(best_box, i);
-        }
-      }
-    }
+    walk_by_bound(order, loaded_regions_, [](const move& m) { return m.regions; });
   }
   if ((config_.advisors & ADVISOR_ROOMS) && maps_.passages > 0)
     for (int32_t i = 0; i < n; ++i)
@@ -253,23 +259,8 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
         order.clear();
         for (const auto& [lower, i] : reaching)
           if ((f_.goal_index[boxes[i]] >= 0) == (on_goal != 0)) order.emplace_back(lower, i);
-        std::sort(order.begin(), order.end());
-        int32_t best = INT32_MAX;
-        int32_t best_box = n;
-        for (const auto& [lower, i] : order) {
-          if (lower > best || (lower == best && i > best_box)) break;
-          walk(i);
-          for (uint32_t m = range[static_cast<size_t>(i)].first; m < range[static_cast<size_t>(i)].second; ++m) {
-            if (moves_[m].to != g) continue;
-            if (moves_[m].pushes < best) {
-              best = moves_[m].pushes;
-              best_box = i;
-            } else if (moves_[m].pushes == best) {
-              best_box = std::min(best_box, i);
-            }
-          }
-        }
-        reached = best != INT32_MAX;
+        reached = walk_by_bound(order, INT32_MAX, [g](const move& m) { return m.to == g ? m.pushes : INT32_MAX; }) !=
+                  INT32_MAX;
       }
       if (reached) break;
     }
