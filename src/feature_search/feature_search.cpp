@@ -468,9 +468,16 @@ int32_t feature_space_search::process(const entry& e) {
     return r;
   }
   ++counts_.picks;
-  if (e.rest == 0 && config_.one_move_per_pick) {
-    // Only the boxes an advisor might move are walked now; the others when the rest is taken.
-    const bool unwalked = generate_advised_candidates(p);
+  if (e.rest == 0) {
+    // When the other moves are taken one at a time later, only the boxes an advisor might
+    // move are walked now.
+    bool unwalked = false;
+    if (config_.one_move_per_pick) {
+      unwalked = generate_advised_candidates(p);
+    } else {
+      generate_moves(p);
+    }
+    // The children differ from it by one box: each is matched from its matching.
     matching_.set_base(store_.boxes(p));
     choose_advised();
     for (const int32_t a : advised_) {
@@ -481,17 +488,7 @@ int32_t feature_space_search::process(const entry& e) {
     return STATUS_OK;
   }
   generate_moves(p);
-  // The children differ from it by one box: each is matched from its matching.
   matching_.set_base(store_.boxes(p));
-  if (e.rest == 0) {
-    choose_advised();
-    for (const int32_t a : advised_) {
-      const int32_t r = make_child(p, moves_[static_cast<size_t>(a)], e.weight);
-      if (r != STATUS_OK) return r;
-    }
-    if (moves_.size() > advised_.size()) push_entry(store_.header(p).cell, p, e.weight + 1, 1);
-    return STATUS_OK;
-  }
   for (const move& m : moves_) {
     if (search_must_stop()) return STATUS_STOPPED;
     const int32_t r = make_child(p, m, e.weight);

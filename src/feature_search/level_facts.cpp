@@ -11,10 +11,8 @@ namespace {
 void mark_reach(level_facts& f, int32_t goal) {
   std::vector<int32_t> queue;
   std::vector<uint8_t> seen(static_cast<size_t>(f.cells), 0);
-  uint16_t* pushes = f.goal_pushes.data() + static_cast<size_t>(f.goal_index[static_cast<size_t>(goal)]) * static_cast<size_t>(f.cells);
   queue.push_back(goal);
   seen[static_cast<size_t>(goal)] = 1;
-  pushes[goal] = 0;
   const uint64_t bit = uint64_t{1} << (f.goal_index[static_cast<size_t>(goal)] & 63);
   const int32_t word = f.goal_index[static_cast<size_t>(goal)] >> 6;
   for (size_t head = 0; head < queue.size(); ++head) {
@@ -29,7 +27,6 @@ void mark_reach(level_facts& f, int32_t goal) {
       if (f.floor[static_cast<size_t>(to)] != CELL_FLOOR || f.floor[static_cast<size_t>(back)] != CELL_FLOOR) continue;
       if (seen[static_cast<size_t>(to)]) continue;
       seen[static_cast<size_t>(to)] = 1;
-      pushes[to] = static_cast<uint16_t>(pushes[c] + 1);
       queue.push_back(to);
     }
   }
@@ -59,7 +56,6 @@ bool read_level_facts(level_facts& f) {
   f.goal_words = static_cast<int32_t>((f.goals.size() + 63) / 64);
   f.reach.assign(static_cast<size_t>(cell_count) * static_cast<size_t>(f.goal_words), 0);
   f.live.assign(static_cast<size_t>(cell_count), 0);
-  f.goal_pushes.assign(f.goals.size() * static_cast<size_t>(cell_count), UINT16_MAX);
   for (const int32_t g : f.goals) mark_reach(f, g);
   return true;
 }

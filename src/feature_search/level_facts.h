@@ -21,15 +21,9 @@ struct level_facts {
   std::vector<uint64_t> reach;
   // 1 where a lone box can still reach some goal; a box pushed elsewhere is lost.
   std::vector<uint8_t> live;
-  // Per goal, cells rows: the fewest pushes that take a lone box from the cell onto the goal
-  // (UINT16_MAX where it cannot get there).
-  std::vector<uint16_t> goal_pushes;
 
   const uint64_t* reach_of(int32_t cell) const {
     return reach.data() + static_cast<size_t>(cell) * static_cast<size_t>(goal_words);
-  }
-  uint16_t pushes_to(int32_t goal, int32_t cell) const {
-    return goal_pushes[static_cast<size_t>(goal) * static_cast<size_t>(cells) + static_cast<size_t>(cell)];
   }
   int32_t box_count() const { return static_cast<int32_t>(start_boxes.size()); }
 };

@@ -46,12 +46,6 @@ constexpr int64_t DEFAULT_LEVELS = 150;
 constexpr size_t DEFAULT_MAX_POSITIONS = 20000;
 constexpr int32_t PRINTED_FAULTS = 20;
 
-int64_t env_number(const char* name, int64_t fallback) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return fallback;
-  return std::strtoll(value, nullptr, 10);
-}
-
 // Every position reachable from the start by pushes, joined by the pushes between them.
 struct push_graph {
   struct push {

@@ -38,12 +38,6 @@ constexpr int64_t RUN_SECONDS = 3;
 constexpr size_t MEMORY_BYTES = size_t{64} << 20;
 constexpr int32_t PRINTED_FAULTS = 20;
 
-int64_t env_number(const char* name, int64_t fallback) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return fallback;
-  return std::strtoll(value, nullptr, 10);
-}
-
 class FeatureSearch : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -75,10 +75,9 @@ constexpr size_t OFF_SOLUTION_EVERY = 4;
 
 const char* const SOLUTIONS_FILE = "sven_dev_festival_solutions.sok";
 
-int64_t env_number(const char* name, int64_t fallback) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return fallback;
-  const int64_t n = std::strtoll(value, nullptr, 10);
+// A sampling figure from the environment; one below 1 keeps the default.
+int64_t sampling(const char* name, int64_t fallback) {
+  const int64_t n = env_number(name, fallback);
   return n > 0 ? n : fallback;
 }
 
@@ -635,9 +634,9 @@ TEST(KnownSolutions, NoDeadlockTestCallsAPositionOfAKnownSolutionDead) {
   use_test_reverse_arena();
   stop_flag = STOP_NONE;
   set_deadline_in_ms(3600 * 1000);
-  const size_t every = static_cast<size_t>(env_number("PUSHSOLVE_KNOWN_EVERY", DEFAULT_EVERY));
-  const stage_plan stages{static_cast<size_t>(env_number("PUSHSOLVE_KNOWN_ROOTS", DEFAULT_ROOTS)),
-                          static_cast<size_t>(env_number("PUSHSOLVE_KNOWN_STAGE", DEFAULT_STAGE))};
+  const size_t every = static_cast<size_t>(sampling("PUSHSOLVE_KNOWN_EVERY", DEFAULT_EVERY));
+  const stage_plan stages{static_cast<size_t>(sampling("PUSHSOLVE_KNOWN_ROOTS", DEFAULT_ROOTS)),
+                          static_cast<size_t>(sampling("PUSHSOLVE_KNOWN_STAGE", DEFAULT_STAGE))};
   const auto started = std::chrono::steady_clock::now();
   tally t;
   int64_t replay_faults = 0;

@@ -45,12 +45,6 @@ constexpr int32_t RUN_SECONDS = 2;
 // Failures printed in full; the rest are only counted.
 constexpr int32_t PRINTED_FAULTS = 40;
 
-int64_t env_number(const char* name, int64_t fallback) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return fallback;
-  return std::strtoll(value, nullptr, 10);
-}
-
 struct run_result {
   int32_t status = -1;
   std::string moves;

@@ -147,3 +147,9 @@ void use_test_forward_arena() {
   point_forward_arena(area);
   thread_a::forget_forward_contents();  // earlier tests may have written into it
 }
+
+int64_t env_number(const char* name, int64_t fallback) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return fallback;
+  return std::strtoll(value, nullptr, 10);
+}

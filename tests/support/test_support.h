@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Copies text into level_text and runs the level reader; returns its status.
@@ -32,3 +33,7 @@ void use_test_reverse_arena();
 // once per test program, so thread A's tables can be reset and used as in a run. Every
 // table counts as written: earlier tests may have written.
 void use_test_forward_arena();
+
+// The number an environment variable gives (a test's size set from outside), or fallback
+// when it is unset or empty.
+int64_t env_number(const char* name, int64_t fallback);
