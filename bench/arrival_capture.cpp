@@ -13,7 +13,7 @@
 #include "base/run_state.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "thread_a/stages/phase_one.h"
 #include "thread_a/stages/stage_tables.h"
 #include "thread_a/stages/stage_targets.h"

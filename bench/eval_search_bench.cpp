@@ -13,7 +13,7 @@
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "thread_a/common/step_log.h"
 #include "thread_a/plan/core_store.h"
 #include "thread_a/stages/eval_corral.h"

@@ -7,7 +7,7 @@
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "feature_search/feature_search.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 
 #include "search_timing.h"
 

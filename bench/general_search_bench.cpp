@@ -9,7 +9,7 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "thread_b/general_search.h"
 #include "thread_b/node_table.h"
 #include "thread_b/reverse_copies.h"

@@ -19,8 +19,8 @@
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "optimiser/solution_optimiser.h"
-#include "run/level_input.h"
-#include "run/solve_driver.h"
+#include "run/files/level_input.h"
+#include "run/portfolio/solve_driver.h"
 
 int main(int argc, char** argv) {
   std::string in, from, out, goal_name = "pushes";

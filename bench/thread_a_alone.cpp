@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "run/command_line.h"
-#include "run/solve_driver.h"
+#include "run/runs/command_line.h"
+#include "run/portfolio/solve_driver.h"
 #include "thread_a/forward_config.h"
 
 namespace {

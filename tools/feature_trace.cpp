@@ -13,8 +13,8 @@
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "feature_search/feature_search.h"
-#include "run/level_input.h"
-#include "run/solve_driver.h"
+#include "run/files/level_input.h"
+#include "run/portfolio/solve_driver.h"
 
 using namespace feature_search;
 

@@ -59,10 +59,10 @@
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "feature_search/feature_search.h"
-#include "run/collection_levels.h"
-#include "run/level_input.h"
-#include "run/solve_driver.h"
-#include "run/starting_solutions.h"
+#include "run/files/collection_levels.h"
+#include "run/files/level_input.h"
+#include "run/portfolio/solve_driver.h"
+#include "run/files/starting_solutions.h"
 
 using namespace feature_search;
 

@@ -11,7 +11,7 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "thread_a/plan/core_search.h"
 #include "thread_a/plan/core_state.h"
 #include "thread_a/plan/core_store.h"

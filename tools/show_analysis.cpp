@@ -10,7 +10,7 @@
 #include "analysis/goal_zones.h"
 #include "analysis/position_analysis.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 
 namespace {
 

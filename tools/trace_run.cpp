@@ -12,7 +12,7 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "thread_a/common/step_log.h"
 #include "thread_a/forward_config.h"
 #include "thread_a/phase_two/phase_two_store.h"

@@ -9,7 +9,7 @@
 #include "analysis/box_path_writer.h"
 #include "base/move_string.h"
 #include "board/board_model.h"
-#include "run/replay_check.h"
+#include "run/portfolio/replay_check.h"
 #include "support/test_support.h"
 
 namespace {

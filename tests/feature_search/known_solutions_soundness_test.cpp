@@ -44,7 +44,7 @@
 #include "feature_search/corral_deadlock.h"
 #include "feature_search/deadlock_tests.h"
 #include "feature_search/level_facts.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "support/solutions_entries.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"

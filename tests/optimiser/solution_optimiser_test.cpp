@@ -16,7 +16,7 @@
 #include "optimiser/player_walks.h"
 #include "optimiser/session_order.h"
 #include "optimiser/solution_optimiser.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
 

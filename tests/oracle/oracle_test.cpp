@@ -25,7 +25,7 @@
 #include "board/board_model.h"
 #include "oracle/level_generator.h"
 #include "oracle/reference_search.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "support/test_support.h"
 #include "thread_b/reverse_copies.h"
 

@@ -5,7 +5,7 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "support/test_support.h"
 #include "thread_a/plan/plan_search.h"
 #include "thread_a/stages/phase_one.h"

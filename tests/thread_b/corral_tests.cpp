@@ -7,7 +7,7 @@
 
 #include "base/run_state.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
 #include "thread_b/node_table.h"

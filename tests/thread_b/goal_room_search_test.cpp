@@ -15,7 +15,7 @@
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "support/test_support.h"
 #include "thread_b/corral_test.h"
 #include "thread_b/general_search.h"

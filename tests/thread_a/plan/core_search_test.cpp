@@ -13,7 +13,7 @@
 #include "base/run_state.h"
 #include "board/board_model.h"
 #include "board/single_box_walks.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
 #include "support/thread_a_results.h"

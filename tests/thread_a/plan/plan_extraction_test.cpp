@@ -10,7 +10,7 @@
 #include "base/run_state.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "support/test_support.h"
 #include "support/thread_a_results.h"
 #include "support/thread_a_support.h"

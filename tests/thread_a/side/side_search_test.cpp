@@ -10,7 +10,7 @@
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
-#include "run/replay_check.h"
+#include "run/portfolio/replay_check.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
 #include "support/thread_a_results.h"

@@ -16,7 +16,7 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/solve_driver.h"
+#include "run/portfolio/solve_driver.h"
 #include "support/test_support.h"
 #include "support/thread_a_results.h"
 #include "thread_a/common/step_log.h"

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+// True when the two names are the same path or two paths to one file (same device and
+// inode), so writing the one would overwrite the other.
+bool names_same_file(const char* a, const char* b);
+
+// Why a solution file of this name cannot be written, as far as can be told before the
+// run, or "" when nothing stands in the way: its folder is missing, is no folder or may not
+// be written, or the name is a folder or a file that may not be written.
+std::string solution_file_problem(const char* name);
+
+// True when the name is a regular file that holds something other than a solution file's
+// text: move letters and line ends, or the out-of-memory line, or a solutions file of
+// -level all (known by its first line). Such a file was not written by this program, and
+// replacing it could lose a level or a collection.
+bool holds_other_than_solution(const char* name);
+
+// True when the name is a regular file that starts with the mark of a solutions file.
+bool holds_solutions_file(const char* name);
+
+// Puts the text into the file whole. A regular file (or a new one) is written as a
+// temporary file in the same folder and renamed over it, so a reader sees the old file or
+// the new one and never a part, and a failed write leaves the old file as it was. A device
+// or pipe, and the file that standard output or standard error goes to, are written in
+// place: the stream's own descriptor is written, so what it already holds stays before the
+// text. Returns "" or what went wrong.
+std::string write_file_whole(const char* name, const char* text);
+
+// True when write_file_whole puts a new file in place of this name (a regular file, or
+// none yet), so that writing it again replaces what was written before; false for what is
+// written in place, after what it holds.
+bool replaced_whole(const char* name);
+
+// Writes the whole text to an open descriptor (standard output for "-out -"). Returns ""
+// or what went wrong.
+std::string write_to_stream(int fd, const char* text);
+
+// Puts the text into the solution file (with `solutions`, the solutions file of a
+// collection run), or on standard output for "-", whole; a failure gets one line. True
+// when written.
+bool write_output(const std::string& name, const std::string& text, bool solutions);

@@ -1,0 +1,94 @@
+#include "run/files/solutions_file.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "run/files/collection_levels.h"
+
+namespace {
+
+bool reads_as_board_line(const std::string& line) {
+  if (line.find('#') == std::string::npos) return false;
+  for (char c : line)
+    if (std::strchr(" -_.$*@+#", c) == nullptr || c == '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+bool starts_with_solutions_mark(const std::string& text) {
+  const std::string mark = SOLUTIONS_FILE_MARK;
+  if (text.compare(0, mark.size(), mark) != 0) return false;
+  const std::string rest = text.substr(mark.size());
+  return rest.empty() || rest[0] == '\n' || rest.rfind("\r\n", 0) == 0;
+}
+
+std::string solutions_file_text(const std::vector<std::string>& notes,
+                                const std::vector<solutions_entry>& entries) {
+  std::string text = std::string(SOLUTIONS_FILE_MARK) + "\n";
+  for (const std::string& note : notes) text += note + "\n";
+  for (const solutions_entry& entry : entries) {
+    // A title that reads as a board line would join the board; as a comment it is read as
+    // the title all the same.
+    const std::string& title = entry.level.title;
+    text += "\n" + (reads_as_board_line(title) ? "; " + title : title) + "\n";
+    for (const std::string& row : entry.level.rows) text += row + "\n";
+    if (entry.solved) {
+      size_t pushes = 0;
+      for (char c : entry.moves) pushes += std::isupper(static_cast<unsigned char>(c)) ? 1 : 0;
+      text += "\nSolution (" + std::to_string(entry.moves.size()) + "/" + std::to_string(pushes) +
+              ")\n";
+      if (!entry.moves.empty()) text += entry.moves + "\n";
+    } else {
+      text += "\nNot solved: " + entry.why + "\n";
+    }
+  }
+  return text;
+}
+
+std::vector<solutions_entry> read_solutions_entries(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  const std::vector<collection_level> levels = split_collection(text);
+  std::vector<solutions_entry> entries;
+  size_t i = 0;
+  for (const collection_level& level : levels) {
+    while (i < lines.size() && !reads_as_board_line(lines[i])) ++i;
+    while (i < lines.size() && reads_as_board_line(lines[i])) ++i;
+    solutions_entry entry;
+    entry.level = level;
+    bool section = false;  // inside the first Solution section
+    bool moves_read = false;
+    bool bad = false;
+    for (; i < lines.size() && !reads_as_board_line(lines[i]); ++i) {
+      const std::string& line = lines[i];
+      if (section) {
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+          section = false;
+          continue;
+        }
+        for (char c : line) bad = bad || std::strchr("urdlURDL \t", c) == nullptr || c == '\0';
+        for (char c : line)
+          if (c != ' ' && c != '\t') entry.moves += c;
+        continue;
+      }
+      if (!moves_read && line.rfind("Solution", 0) == 0) {
+        section = true;
+        moves_read = true;
+      } else if (entry.why.empty() && line.rfind("Not solved: ", 0) == 0) {
+        entry.why = line.substr(12);
+      }
+    }
+    entry.solved = moves_read && !bad;
+    if (!entry.solved) entry.moves.clear();
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}

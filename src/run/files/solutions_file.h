@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "run/files/collection_levels.h"
+
+// The solutions file of -level all, in the layout that Sokoban programs exchange (SOK):
+// file notes first, then for every level a blank line, its title, its board, and either
+// a blank line, "Solution (MOVES/PUSHES)" and the moves on one line, or a blank line and
+// a "Not solved: WHY" note.
+
+// The first line of every solutions file this program writes. An existing -out that
+// starts with it was written here and may be replaced; a collection, which holds board
+// lines as well, never starts with it.
+inline constexpr char SOLUTIONS_FILE_MARK[] = ":: Solutions by pushsolve -level all";
+
+// True when the text's first line is the mark (ended by LF, CR LF or the end of the text).
+bool starts_with_solutions_mark(const std::string& text);
+
+struct solutions_entry {
+  collection_level level;
+  bool solved = false;
+  std::string moves;  // when solved: the move letters, empty for a level solved as it stands
+  std::string why;    // when not: why, for the note
+};
+
+// The whole file: the mark, then the notes (one line each), then the levels.
+std::string solutions_file_text(const std::vector<std::string>& notes,
+                                const std::vector<solutions_entry>& entries);
+
+// The levels of a solutions file as this program writes it, read back (a person may have
+// edited it): each board with its title, the moves of its first Solution section (letters
+// wrapped over lines are joined; a section that holds anything else gives none), or its
+// "Not solved:" note. Empty when the text holds no board.
+std::vector<solutions_entry> read_solutions_entries(const std::string& text);

@@ -1,0 +1,236 @@
+#include "run/runs/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/resident_memory.h"
+#include "board/board_model.h"
+#include "base/working_areas.h"
+#include "run/options/argument_check.h"
+#include "run/files/collection_levels.h"
+#include "run/runs/collection_run.h"
+#include "run/files/level_input.h"
+#include "run/runs/level_jobs.h"
+#include "run/runs/optimise_step.h"
+#include "run/runs/run_ending.h"
+#include "run/options/run_messages.h"
+#include "run/options/run_options.h"
+#include "run/portfolio/search_count.h"
+#include "run/runs/single_run.h"
+#include "run/files/solution_file.h"
+#include "run/portfolio/solve_driver.h"
+#include "run/files/starting_solutions.h"
+#include "run/runs/stop_signals.h"
+
+namespace {
+
+// True when writing the solution would change the level file. With a stream on either
+// side only a regular file is at risk: `-in - < level` with `-out level`, or `-out -` with
+// standard output appended to the level file; two names of one terminal or pipe are not.
+bool solution_overwrites_level(const std::string& level, const std::string& solution) {
+  if (!is_stream(level) && !is_stream(solution)) return names_same_file(level.c_str(), solution.c_str());
+  struct stat a;
+  struct stat b;
+  const bool known = (is_stream(level) ? fstat(0, &a) : stat(level.c_str(), &a)) == 0 &&
+                     (is_stream(solution) ? fstat(1, &b) : stat(solution.c_str(), &b)) == 0;
+  return known && S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Why the run may not write its -out, in one line, or "": it names the level file, or it
+// holds something this program did not write.
+std::string output_refusal(const run_options& options) {
+  if (solution_overwrites_level(options.level_file, options.solution_file))
+    return std::string("-out names the level file ") +
+           (is_stream(options.level_file) ? "that standard input reads" : quoted(options.level_file)) +
+           " itself; nothing is written, so the level stays as it is";
+  if (!is_stream(options.solution_file) && !options.force &&
+      holds_other_than_solution(options.solution_file.c_str()))
+    return "the solution file " + quoted(options.solution_file) +
+           " holds something other than a solution, so it is left as it is; -force replaces it";
+  // Found now rather than after the whole time limit, when the result would be lost.
+  if (!is_stream(options.solution_file)) {
+    if (const std::string problem = solution_file_problem(options.solution_file.c_str()); !problem.empty())
+      return "the solution file " + quoted(options.solution_file) + " cannot be written (" + problem +
+             "); nothing is searched";
+  }
+  return "";
+}
+
+// What the run does once the file is read: the level as a level file, one level of a
+// collection, or some of its levels written into a solutions file.
+struct run_plan {
+  enum { level_file, one_of_collection, collection } kind = level_file;
+  std::vector<collection_level> levels;
+  std::vector<int64_t> chosen;
+  std::string other_levels;  // for a person: the file holds more levels than the one read
+  bool text_cut = false;     // the level file goes on past the bytes the reader reads
+};
+
+// A collection given without -level: its first level is solved, and a person is told of
+// the others and how to pick them.
+std::string other_levels_line(const std::string& name) {
+  std::string text;
+  bool cut = false;
+  if (read_collection_file(name, text, cut) != 0) return "";
+  const size_t count = split_collection(text).size();
+  if (count < 2) return "";
+  return quoted(name) + " holds " + std::to_string(count) +
+         " levels and this run solves the first; -level N, a list such as -level 3-7, or"
+         " -level all picks others";
+}
+
+// Reads the level file as the plan needs it. Returns "" or the usage error's line.
+std::string read_plan(const run_options& options, run_plan& plan) {
+  const bool whole_file = options.levels.kind != level_selection::none;
+  // A person at a terminal is told that the level is awaited, and how to end it.
+  if (is_stream(options.level_file) && isatty(0) && (options.verbose || isatty(2)))
+    say(std::string("reading the ") + (whole_file ? "levels" : "level") +
+        " from standard input; end it with Ctrl-D");
+  int error = 0;
+  std::string text;
+  if (!whole_file) {
+    error = read_level_file(options.level_file, plan.text_cut);
+  } else {
+    bool cut = false;
+    error = read_collection_file(options.level_file, text, cut);
+    if (cut)
+      say("only the first " + std::to_string(COLLECTION_TEXT_BYTES >> 20) + " MiB of " +
+          level_source(options.level_file) + " are read");
+  }
+  if (error)
+    return (is_stream(options.level_file) ? std::string("cannot read the level from standard input")
+                                          : "cannot open the level file " + quoted(options.level_file)) +
+           ": " + std::strerror(error);
+  if (!whole_file) {
+    if (!is_stream(options.level_file) && (options.verbose || isatty(2)))
+      plan.other_levels = other_levels_line(options.level_file);
+    return "";
+  }
+  plan.levels = split_collection(text);
+  const int64_t count = static_cast<int64_t>(plan.levels.size());
+  int64_t past = 0;
+  plan.chosen = chosen_levels(options.levels, count, past);
+  if (count == 0 || plan.chosen.empty())
+    return "-level " + options.level_text + ": " + level_source(options.level_file) +
+           (count == 0 ? std::string(" holds no level (no board lines)")
+                       : " holds " + counted(count, "level", "levels")) +
+           "; nothing is written";
+  plan.kind = options.levels.kind == level_selection::one ? run_plan::one_of_collection
+                                                          : run_plan::collection;
+  if (plan.kind == run_plan::one_of_collection) {
+    const collection_level& level = plan.levels[static_cast<size_t>(plan.chosen[0] - 1)];
+    put_level_text(level);
+    plan.text_cut = level_reader_text(level).size() > static_cast<size_t>(LEVEL_TEXT_BYTES);
+  }
+  return "";
+}
+
+// What every level of an -optimize run shares; "" or the usage error's line. The solutions
+// of -from are read once, before any search, so that a file that cannot be used stops the
+// run at once.
+std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t memory_at_start,
+                                   int32_t jobs, optimise_settings& settings) {
+  settings.goal = options.goal;
+  // The optimiser of a level runs once its search has ended, while the other levels' searches
+  // go on: the job count was held so that the memory free at the start holds every level's
+  // working areas, so each process may count on its share of that memory, and no more.
+  settings.memory_share = memory_at_start / static_cast<size_t>(jobs > 0 ? jobs : 1);
+  if (options.from_file.empty()) return "";
+  settings.from_given = true;
+  if (const std::string error = read_starting_file(options.from_file, settings.from); !error.empty()) return error;
+  if (plan.kind == run_plan::collection && settings.from.one_line)
+    return "-from " + level_source(options.from_file) +
+           " holds one line of moves, the solution of a single level; a run of several levels starts"
+           " from a solutions file; nothing is written";
+  return "";
+}
+
+}  // namespace
+
+int32_t run_program(int argc, char** argv) { return run_program_with(argc, argv, THREADS_BOTH); }
+
+int32_t run_program_with(int argc, char** argv, int32_t threads) {
+  int64_t started_us = clock_us();
+  const run_options options = read_run_options(argc, argv);
+  if (options.request == run_options::request_t::help) {
+    std::fputs(usage_text(), stdout);
+    return 0;
+  }
+  if (options.request == run_options::request_t::version) {
+    std::printf("%s\n", version_text());
+    return 0;
+  }
+  auto finish = [&](int32_t code) { return options.status ? code : 0; };
+  const bool tell = options.verbose || isatty(2);
+  for (const std::string& slip : options.slips) say(slip);
+  if (options.request == run_options::request_t::usage_error) {
+    if (!options.usage_line.empty()) say(options.usage_line);
+    return finish(EXIT_USAGE);
+  }
+  if (const std::string refusal = output_refusal(options); !refusal.empty()) {
+    say(refusal);
+    return finish(EXIT_USAGE);
+  }
+  for (const std::string& hint : options.hints) say(hint);
+
+  // The memory is looked at before the areas are reserved: reserving takes none of it.
+  const size_t memory_at_start = available_memory_bytes();
+  const search_count fit = fit_search_count(options.cores, usable_cpus(), memory_at_start);
+  // The pair alone is never held back, so without -cores there is nothing to say.
+  if (options.cores_given && !fit.why.empty()) say(fit.why);
+  search_cores = fit.count;
+  const bool collection =
+      options.levels.kind == level_selection::some || options.levels.kind == level_selection::all;
+  int32_t jobs = 1;
+  if (options.jobs_given && !collection) {
+    say("-jobs is for a run of several levels (-level all or a list); one level runs alone");
+  } else if (options.jobs > 1) {
+    std::string why;
+    jobs = fit_job_count(options.jobs, search_cores, usable_cpus(), memory_at_start, why);
+    if (!why.empty()) say(why);
+  }
+  // The pair then shares the one core: nothing of the run takes a second. Levels side by
+  // side each take a core of their own.
+  if (search_cores == 1 && jobs == 1) keep_to_one_core(0);
+
+  if (!reserve_working_areas()) {
+    // A solutions file holds a collection run's levels: it never gives way to the line of a
+    // single run, and a collection run writes nothing.
+    const bool keep = collection || holds_solutions_file(options.solution_file.c_str());
+    if (!keep) write_output(options.solution_file, "Out of memory.\n", false);
+    if (tell || keep)
+      say("out of memory: the working memory (about 3.6 GB) could not be reserved" +
+          (keep && !is_stream(options.solution_file)
+               ? "; nothing is searched and " + quoted(options.solution_file) + " is left as it was"
+               : std::string("")));
+    return finish(EXIT_NOT_FOUND);
+  }
+  time_limit = options.time_limit;
+
+  run_plan plan;
+  if (const std::string error = read_plan(options, plan); !error.empty()) {
+    say(error);
+    release_working_areas();
+    return finish(EXIT_USAGE);
+  }
+  optimise_settings settings;
+  if (options.optimise) {
+    if (const std::string error = read_optimise_settings(options, plan, memory_at_start, jobs, settings);
+        !error.empty()) {
+      say(error);
+      release_working_areas();
+      return finish(EXIT_USAGE);
+    }
+  }
+  // The limit runs from the end of the reading; a level typed or piped slowly takes none of it.
+  if (is_stream(options.level_file) || is_stream(options.from_file)) started_us = clock_us();
+  catch_stop_signals();
+  if (plan.kind == run_plan::collection)
+    return finish(run_collection(options, settings, plan.levels, plan.chosen, threads, jobs, started_us));
+  return finish(run_single_level(options, settings, threads, started_us, plan.other_levels, plan.text_cut));
+}
