@@ -1,0 +1,72 @@
+#include "run/files/run_plan.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "board/board_model.h"
+#include "run/files/level_input.h"
+#include "run/options/level_selection.h"
+#include "run/options/run_messages.h"
+
+namespace {
+
+// A collection given without -level: its first level is solved, and a person is told of
+// the others and how to pick them.
+std::string other_levels_line(const std::string& name) {
+  std::string text;
+  bool cut = false;
+  if (read_collection_file(name, text, cut) != 0) return "";
+  const size_t count = split_collection(text).size();
+  if (count < 2) return "";
+  return quoted(name) + " holds " + std::to_string(count) +
+         " levels and this run solves the first; -level N, a list such as -level 3-7, or"
+         " -level all picks others";
+}
+
+}  // namespace
+
+std::string read_plan(const run_options& options, run_plan& plan) {
+  const bool whole_file = options.levels.kind != level_selection::none;
+  // A person at a terminal is told that the level is awaited, and how to end it.
+  if (is_stream(options.level_file) && isatty(0) && (options.verbose || isatty(2)))
+    say(std::string("reading the ") + (whole_file ? "levels" : "level") +
+        " from standard input; end it with Ctrl-D");
+  int error = 0;
+  std::string text;
+  if (!whole_file) {
+    error = read_level_file(options.level_file, plan.text_cut);
+  } else {
+    bool cut = false;
+    error = read_collection_file(options.level_file, text, cut);
+    if (cut)
+      say("only the first " + std::to_string(COLLECTION_TEXT_BYTES >> 20) + " MiB of " +
+          level_source(options.level_file) + " are read");
+  }
+  if (error)
+    return (is_stream(options.level_file) ? std::string("cannot read the level from standard input")
+                                          : "cannot open the level file " + quoted(options.level_file)) +
+           ": " + std::strerror(error);
+  if (!whole_file) {
+    if (!is_stream(options.level_file) && (options.verbose || isatty(2)))
+      plan.other_levels = other_levels_line(options.level_file);
+    return "";
+  }
+  plan.levels = split_collection(text);
+  const int64_t count = static_cast<int64_t>(plan.levels.size());
+  int64_t past = 0;
+  plan.chosen = chosen_levels(options.levels, count, past);
+  if (count == 0 || plan.chosen.empty())
+    return "-level " + options.level_text + ": " + level_source(options.level_file) +
+           (count == 0 ? std::string(" holds no level (no board lines)")
+                       : " holds " + counted(count, "level", "levels")) +
+           "; nothing is written";
+  plan.kind = options.levels.kind == level_selection::one ? run_plan::one_of_collection
+                                                          : run_plan::collection;
+  if (plan.kind == run_plan::one_of_collection) {
+    const collection_level& level = plan.levels[static_cast<size_t>(plan.chosen[0] - 1)];
+    put_level_text(level);
+    plan.text_cut = level_reader_text(level).size() > static_cast<size_t>(LEVEL_TEXT_BYTES);
+  }
+  return "";
+}
