@@ -11,6 +11,7 @@
 #include "base/working_areas.h"
 #include "run/options/argument_check.h"
 #include "run/runs/collection_run.h"
+#include "run/files/optimise_settings.h"
 #include "run/files/output_refusal.h"
 #include "run/files/run_plan.h"
 #include "run/runs/level_jobs.h"
@@ -24,30 +25,6 @@
 #include "run/portfolio/solve_driver.h"
 #include "run/files/starting_solutions.h"
 #include "run/runs/stop_signals.h"
-
-namespace {
-
-// What every level of an -optimize run shares; "" or the usage error's line. The solutions
-// of -from are read once, before any search, so that a file that cannot be used stops the
-// run at once.
-std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t memory_at_start,
-                                   int32_t jobs, optimise_settings& settings) {
-  settings.goal = options.goal;
-  // The optimiser of a level runs once its search has ended, while the other levels' searches
-  // go on: the job count was held so that the memory free at the start holds every level's
-  // working areas, so each process may count on its share of that memory, and no more.
-  settings.memory_share = memory_at_start / static_cast<size_t>(jobs > 0 ? jobs : 1);
-  if (options.from_file.empty()) return "";
-  settings.from_given = true;
-  if (const std::string error = read_starting_file(options.from_file, settings.from); !error.empty()) return error;
-  if (plan.kind == run_plan::collection && settings.from.one_line)
-    return "-from " + level_source(options.from_file) +
-           " holds one line of moves, the solution of a single level; a run of several levels starts"
-           " from a solutions file; nothing is written";
-  return "";
-}
-
-}  // namespace
 
 int32_t run_program(int argc, char** argv) { return run_program_with(argc, argv, THREADS_BOTH); }
 

@@ -5,18 +5,11 @@
 
 #include "optimiser/solution_numbers.h"
 #include "optimiser/solution_optimiser.h"
+#include "run/files/optimise_settings.h"
 #include "run/files/starting_solutions.h"
 
 // The step of an -optimize run after a level's first solution: the time left goes to the
 // optimiser, and its best solution, once it has passed the replay check, is the one written.
-
-// What every level of an -optimize run shares.
-struct optimise_settings {
-  optimiser::metric goal = optimiser::metric::pushes;
-  size_t memory_share = 0;  // this process's share of the memory free at the run's start
-  bool from_given = false;
-  starting_file from;       // -from
-};
 
 // One level's step: its deadline, and the solution to start from instead of searching.
 struct optimise_plan {
