@@ -16,7 +16,7 @@
 #include "run/runs/live_line.h"
 #include "run/runs/optimise_step.h"
 #include "run/options/run_messages.h"
-#include "run/portfolio/search_count.h"
+#include "run/runs/search_count.h"
 #include "run/portfolio/solve_driver.h"
 #include "run/runs/single_run.h"
 #include "run/files/solution_file.h"

@@ -19,7 +19,7 @@
 #include "run/runs/run_ending.h"
 #include "run/options/run_messages.h"
 #include "run/options/run_options.h"
-#include "run/portfolio/search_count.h"
+#include "run/runs/search_count.h"
 #include "run/runs/single_run.h"
 #include "run/files/solution_file.h"
 #include "run/portfolio/solve_driver.h"

@@ -1,4 +1,4 @@
-#include "run/portfolio/search_count.h"
+#include "run/runs/search_count.h"
 
 #include <sched.h>
 
