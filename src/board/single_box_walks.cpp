@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/board_model.h"
+#include "board/floor_cut_map.h"
 #include "board/region_fills.h"
 
 int32_t pull_target_count;
@@ -54,30 +55,62 @@ inline int32_t player_region(const int32_t* board, int32_t start, int32_t box, i
   return zone;
 }
 
+// A cut map of the board with the box lifted tells a walk, for every cell the box reaches,
+// which of its sides the player reaches and his zone, instead of one fill per entry. Either
+// the walk builds one of its own around the box, or it asks a map of the whole position.
+struct own_cut_map {
+  // The sides of the box the player reaches from his cell, and his zone when asked.
+  int32_t begin(int32_t* board, int32_t box, int32_t player, int32_t* zone) const {
+    board[box] = CELL_FLOOR;
+    cut_map_build(board, box);
+    board[box] = CELL_BOX;
+    int32_t s = 0;
+    if (cut_map_holds(player)) {
+      s = cut_map_sides(box, player);
+      if (zone != nullptr) *zone = cut_map_zone(box, player);
+    } else if (zone != nullptr) {
+      // The player's region does not touch the box: only his zone is wanted.
+      *zone = player_region(board, player, box, &s);
+    }
+    return s;
+  }
+  // With the box on d (the board showing it lifted): the sides of d the player reaches from
+  // start, and his zone when asked.
+  int32_t look(const int32_t*, int32_t d, int32_t start, int32_t* zone) const {
+    if (zone != nullptr) *zone = cut_map_zone(d, start);
+    return cut_map_sides(d, start);
+  }
+};
+
+struct position_cut_map {
+  floor_cut_map& map;
+  int32_t begin(int32_t*, int32_t box, int32_t player, int32_t* zone) const {
+    map.lift(box);
+    const int32_t own = map.label(player);
+    int32_t s = 0;
+    for (int32_t d = 0; d < 4; ++d)
+      if (map.label(box + dir_offset[d]) == own) s |= 1 << d;
+    if (zone != nullptr) *zone = map.region_zone(own);
+    return s;
+  }
+  int32_t look(const int32_t* board, int32_t d, int32_t start, int32_t* zone) const {
+    return map.sides(board, d, start, zone);
+  }
+};
+
 // One breadth-first walk over (box cell, player region) states. A state is named by one side
 // bit of its cell: two regions touching the same side are the same region.
 // Generators record the player's zone per entry; closures record the player's cell.
 // Globals: the generators also leave their count and sides in the shared target list.
-template <bool Pull, bool Generator, bool Globals = Generator>
+template <bool Pull, bool Generator, bool Globals = Generator, class Map = own_cut_map>
 int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
-             int32_t* where, int32_t* entry_sides, int32_t* depths = nullptr) {
+             int32_t* where, int32_t* entry_sides, int32_t* depths = nullptr, const Map& map = Map{}) {
   if (Globals && !Pull) push_sides_used = 0;
-  // One cut map of the board with the box lifted tells, for every cell the box reaches,
-  // which of its sides the player reaches and his zone, instead of one fill per entry.
   const bool mapped = player != box && board[player] == CELL_FLOOR;
   int32_t s0 = 0;
   int32_t z0 = 0;
   if (mapped) {
-    board[box] = CELL_FLOOR;
-    cut_map_build(board, box);
-    board[box] = CELL_BOX;
-    if (cut_map_holds(player)) {
-      s0 = cut_map_sides(box, player);
-      if (Generator) z0 = cut_map_zone(box, player);
-    } else if (Generator) {
-      // The player's region does not touch the box: only his zone is wanted.
-      z0 = player_region(board, player, box, &s0);
-    }
+    s0 = map.begin(board, box, player, Generator ? &z0 : nullptr);
   } else {
     z0 = player_region(board, player, box, &s0);
   }
@@ -115,8 +148,7 @@ int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_
       int32_t reached;
       int32_t z = 0;
       if (mapped) {
-        reached = cut_map_sides(d, start);
-        if (Generator) z = cut_map_zone(d, start);
+        reached = map.look(board, d, start, Generator ? &z : nullptr);
       } else {
         board[d] = CELL_BOX;
         z = player_region(board, start, d, &reached);
@@ -166,4 +198,10 @@ int32_t push_zones(int32_t* board, int32_t* sides, int32_t box, int32_t player, 
 int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player) {
   return walk<true, false>(board, sides, box, player, scratch_cells, scratch_from,
                            closure_sides);
+}
+
+int32_t push_zones_lifted(int32_t* board, int32_t* sides, int32_t box, int32_t player, floor_cut_map& map,
+                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes) {
+  return walk<false, true, false, position_cut_map>(board, sides, box, player, cells, zones, entry_sides,
+                                                    pushes, position_cut_map{map});
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class floor_cut_map;
+
 constexpr int32_t WALK_ENTRIES = 10000;
 
 // Target list written by the generators (analysis and thread A only).
@@ -28,4 +30,8 @@ int32_t pull_closure(int32_t* board, int32_t* sides, int32_t box, int32_t player
 // player's cell is free.
 int32_t push_zones(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
                    int32_t* zones, int32_t* entry_sides, int32_t* pushes);
+// push_zones asking the cut map of the whole position (built with every box standing) in
+// place of a map of its own; it leaves no map behind, the position's map answers instead.
+int32_t push_zones_lifted(int32_t* board, int32_t* sides, int32_t box, int32_t player, floor_cut_map& map,
+                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes);
 int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player);

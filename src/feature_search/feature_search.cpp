@@ -99,17 +99,17 @@ void feature_space_search::load(uint32_t p) {
 void feature_space_search::begin_moves(uint32_t p) {
   load(p);
   moves_.clear();
-  // Regions of floor now; a move's count follows from the cut map its walk leaves (the
-  // board with the box lifted): the lifted box joins the regions around it into one, which
-  // the box's new cell then cuts into pieces.
-  loaded_regions_ = label_regions(f_, board_.data(), mark_);
+  // Regions of floor now, and the cut map that answers every walk: a move's count follows
+  // from it, as the lifted box joins the regions around it into one, which the box's new
+  // cell then cuts into pieces.
+  loaded_regions_ = floor_map_.build(board_.data(), f_.cells);
 }
 
 int32_t feature_space_search::regions_around(int32_t b) const {
   int32_t around[4];
   int32_t distinct = 0;
   for (int32_t d = 0; d < 4; ++d) {
-    const int32_t l = mark_[static_cast<size_t>(b + dir_offset[d])];
+    const int32_t l = floor_map_.label(b + dir_offset[d]);
     if (l == 0 || std::find(around, around + distinct, l) != around + distinct) continue;
     around[distinct++] = l;
   }
@@ -117,25 +117,25 @@ int32_t feature_space_search::regions_around(int32_t b) const {
 }
 
 bool feature_space_search::pushable(int32_t b) const {
-  const int32_t own = mark_[static_cast<size_t>(store_.header(loaded_).player)];
+  const int32_t own = floor_map_.label(store_.header(loaded_).player);
   for (int32_t d = 0; d < 4; ++d)
-    if (mark_[static_cast<size_t>(b - dir_offset[d])] == own && board_[b + dir_offset[d]] == CELL_FLOOR) return true;
+    if (floor_map_.label(b - dir_offset[d]) == own && board_[b + dir_offset[d]] == CELL_FLOOR) return true;
   return false;
 }
 
 void feature_space_search::walk_box(int32_t i) {
   const int32_t b = store_.boxes(loaded_)[i];
-  // A box the player cannot push even once is passed over before its walk builds a map.
+  // A box the player cannot push even once is passed over before its walk.
   if (!pushable(b)) return;
   const int32_t player = store_.header(loaded_).player;
-  const int32_t k = push_zones(board_.data(), sides_.data(), b, player, walk_cells_.data(), walk_zones_.data(),
-                               walk_sides_.data(), walk_pushes_.data());
+  const int32_t k = push_zones_lifted(board_.data(), sides_.data(), b, player, floor_map_, walk_cells_.data(),
+                                      walk_zones_.data(), walk_sides_.data(), walk_pushes_.data());
   if (k <= 1) return;
   const int32_t lifted = loaded_regions_ - regions_around(b) + 1;
   for (int32_t j = 1; j < k; ++j) {
     const int32_t to = walk_cells_[static_cast<size_t>(j)];
     if (!f_.live[static_cast<size_t>(to)]) continue;
-    moves_.push_back(move{i, to, walk_zones_[static_cast<size_t>(j)], lifted - 1 + cut_map_pieces(to),
+    moves_.push_back(move{i, to, walk_zones_[static_cast<size_t>(j)], lifted - 1 + floor_map_.pieces(to),
                           walk_pushes_[static_cast<size_t>(j)]});
   }
 }

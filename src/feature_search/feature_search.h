@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/floor_cut_map.h"
 #include "feature_search/corral_deadlock.h"
 #include "feature_search/deadlock_tests.h"
 #include "feature_search/features.h"
@@ -173,6 +174,7 @@ class feature_space_search {
   std::vector<int32_t> board_;  // the loaded position: CELL_WALL, CELL_BOX, CELL_FLOOR
   uint32_t loaded_ = NO_POSITION;
   std::vector<int32_t> mark_;
+  floor_cut_map floor_map_;  // of the position whose moves are made
   std::vector<int32_t> sides_;
   std::vector<int32_t> walk_cells_;
   std::vector<int32_t> walk_zones_;

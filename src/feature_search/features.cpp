@@ -27,17 +27,6 @@ int32_t floor_regions(const level_facts& f, const int32_t* b, int32_t player,
   return regions;
 }
 
-
-int32_t label_regions(const level_facts& f, const int32_t* b, std::vector<int32_t>& labels) {
-  std::fill(labels.begin(), labels.begin() + f.cells, 0);
-  int32_t regions = 0;
-  for (int32_t c = 0; c < f.cells; ++c) {
-    if (b[c] != CELL_FLOOR || labels[static_cast<size_t>(c)] != 0) continue;
-    label_fill(b, labels.data(), c, ++regions);
-  }
-  return regions;
-}
-
 void build_feature_maps(const level_facts& f, const packing_plan& plan, int32_t lookahead,
                         feature_maps& maps) {
   maps.passage.assign(static_cast<size_t>(f.cells), -1);

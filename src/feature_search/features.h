@@ -56,8 +56,4 @@ int32_t packed_prefix(const packing_plan& plan, const int32_t* b);
 int32_t floor_regions(const level_facts& facts, const int32_t* b, int32_t player,
                       std::vector<int32_t>& mark, int32_t* zone);
 
-// Labels every region of free cells on board b 1, 2, ... (0 elsewhere; labels has
-// facts.cells entries) and returns how many there are.
-int32_t label_regions(const level_facts& facts, const int32_t* b, std::vector<int32_t>& labels);
-
 }  // namespace feature_search

@@ -1,0 +1,219 @@
+#include "board/floor_cut_map.h"
+
+#include "board/board_model.h"
+
+floor_cut_map::floor_cut_map()
+    : order_(MAX_CELLS, 0),
+      low_(MAX_CELLS, 0),
+      parent_(MAX_CELLS, -1),
+      size_(MAX_CELLS, 0),
+      subtree_min_(MAX_CELLS, 0),
+      label_(MAX_CELLS, 0),
+      cut_(MAX_CELLS, 0),
+      cell_at_(MAX_CELLS + 1, 0),
+      tree_min_(MAX_CELLS + 1, 0),
+      tree_second_(MAX_CELLS + 1, 0) {}
+
+int32_t floor_cut_map::build(const int32_t* board, int32_t cells) {
+  for (int32_t i = 1; i <= count_; ++i) {
+    order_[cell_at_[i]] = 0;
+    label_[cell_at_[i]] = 0;
+  }
+  int32_t stack[MAX_CELLS];
+  int32_t next_dir[MAX_CELLS];
+  int32_t n = 0;
+  int32_t region = 0;
+  int32_t second = MAX_CELLS;
+  int32_t root = 0;
+  auto enter = [&](int32_t c, int32_t parent) {
+    ++n;
+    order_[c] = n;
+    low_[c] = n;
+    parent_[c] = parent;
+    size_[c] = 1;
+    subtree_min_[c] = c;
+    label_[c] = region;
+    cut_[c] = 0;
+    cell_at_[n] = c;
+    if (c != root && c < second) second = c;
+  };
+  // Cells are taken in increasing order, so each region's root is its smallest cell.
+  for (root = 0; root < cells; ++root) {
+    if (board[root] != 0 || order_[root] != 0) continue;
+    ++region;
+    second = MAX_CELLS;
+    enter(root, -1);
+    int32_t root_children = 0;
+    int32_t depth = 0;
+    stack[depth] = root;
+    next_dir[depth] = 0;
+    ++depth;
+    while (depth > 0) {
+      const int32_t c = stack[depth - 1];
+      if (next_dir[depth - 1] < 4) {
+        const int32_t y = c + dir_offset[next_dir[depth - 1]++];
+        if (board[y] != 0) continue;
+        if (order_[y] == 0) {
+          enter(y, c);
+          stack[depth] = y;
+          next_dir[depth] = 0;
+          ++depth;
+        } else if (y != parent_[c] && order_[y] < low_[c]) {
+          low_[c] = order_[y];
+        }
+        continue;
+      }
+      --depth;
+      const int32_t p = parent_[c];
+      if (p < 0) continue;
+      if (p == root) {
+        ++root_children;
+      } else if (low_[c] >= order_[p]) {
+        cut_[p] = 1;
+      }
+      if (low_[c] < low_[p]) low_[p] = low_[c];
+      size_[p] += size_[c];
+      if (subtree_min_[c] < subtree_min_[p]) subtree_min_[p] = subtree_min_[c];
+    }
+    cut_[root] = root_children >= 2 ? 1 : 0;
+    tree_min_[region] = root;
+    tree_second_[region] = second;
+  }
+  count_ = n;
+  regions_ = region;
+  box_ = -1;
+  return region;
+}
+
+void floor_cut_map::lift(int32_t box) {
+  box_ = box;
+  box_near_count_ = 0;
+  box_region_count_ = 0;
+  box_zone_ = box;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t n = box + dir_offset[d];
+    if (order_[n] == 0) continue;
+    box_near_[box_near_count_++] = n;
+    const int32_t l = label_[n];
+    if (among(l, box_regions_, box_region_count_)) continue;
+    box_regions_[box_region_count_++] = l;
+    if (tree_min_[l] < box_zone_) box_zone_ = tree_min_[l];
+  }
+}
+
+bool floor_cut_map::joins_all(int32_t x) const {
+  if (cut_[x]) return false;
+  // What is left of x's region is in one piece; the lifted box holds on to it unless x was
+  // its only neighbour there.
+  const int32_t own = label_[x];
+  if (size_[tree_min_[own]] == 1) return true;
+  for (int32_t k = 0; k < box_near_count_; ++k)
+    if (box_near_[k] != x && label_[box_near_[k]] == own) return true;
+  return false;
+}
+
+bool floor_cut_map::among(int32_t name, const int32_t* names, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (names[i] == name) return true;
+  return false;
+}
+
+int32_t floor_cut_map::piece_name(int32_t x, int32_t y) const {
+  if (label_[y] != label_[x]) return MAX_CELLS + label_[y];
+  const int32_t n = order_[y];
+  if (n <= order_[x] || n >= order_[x] + size_[x]) return ABOVE;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t c = x + dir_offset[d];
+    if (order_[c] != 0 && parent_[c] == x && n >= order_[c] && n < order_[c] + size_[c])
+      return low_[c] >= order_[x] ? c : ABOVE;
+  }
+  return ABOVE;
+}
+
+int32_t floor_cut_map::piece_min(int32_t x, int32_t name) const {
+  if (name >= MAX_CELLS) return tree_min_[name - MAX_CELLS];
+  // The piece above x holds its region's root, the region's smallest cell.
+  if (name == ABOVE) return tree_min_[label_[x]];
+  return subtree_min_[name];
+}
+
+int32_t floor_cut_map::joined_names(int32_t x, int32_t* names) const {
+  int32_t count = 0;
+  for (int32_t k = 0; k < box_near_count_; ++k) {
+    if (box_near_[k] == x) continue;
+    const int32_t name = piece_name(x, box_near_[k]);
+    if (!among(name, names, count)) names[count++] = name;
+  }
+  return count;
+}
+
+int32_t floor_cut_map::sides(const int32_t* board, int32_t x, int32_t y, int32_t* zone) const {
+  int32_t s = 0;
+  if (x == box_) {
+    // The box back on its own cell: the regions of the mapped board as they are.
+    const int32_t l = label_[y];
+    for (int32_t d = 0; d < 4; ++d)
+      if (label_[x + dir_offset[d]] == l) s |= 1 << d;
+    if (zone != nullptr) *zone = tree_min_[l];
+    return s;
+  }
+  if (joins_all(x)) {
+    // The rest of the box's region is one piece.
+    for (int32_t d = 0; d < 4; ++d)
+      if (board[x + dir_offset[d]] == 0) s |= 1 << d;
+    if (zone != nullptr) {
+      int32_t z = box_zone_;
+      const int32_t own = label_[x];
+      if (x == tree_min_[own]) {
+        z = box_;
+        for (int32_t k = 0; k < box_region_count_; ++k) {
+          const int32_t r = box_regions_[k];
+          const int32_t m = r == own ? tree_second_[r] : tree_min_[r];
+          if (m < z) z = m;
+        }
+      }
+      *zone = z;
+    }
+    return s;
+  }
+  int32_t names[4];
+  const int32_t count = joined_names(x, names);
+  const int32_t y_name = y == box_ ? ABOVE : piece_name(x, y);
+  const bool y_joined = y == box_ || among(y_name, names, count);
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t n = x + dir_offset[d];
+    if (board[n] != 0) continue;
+    if (n == box_) {
+      if (y_joined) s |= 1 << d;
+      continue;
+    }
+    const int32_t name = piece_name(x, n);
+    if (y_joined ? among(name, names, count) : name == y_name) s |= 1 << d;
+  }
+  if (zone != nullptr) {
+    int32_t z = y_joined ? box_ : piece_min(x, y_name);
+    if (y_joined)
+      for (int32_t k = 0; k < count; ++k) {
+        const int32_t m = piece_min(x, names[k]);
+        if (m < z) z = m;
+      }
+    *zone = z;
+  }
+  return s;
+}
+
+int32_t floor_cut_map::pieces(int32_t x) const {
+  if (x == box_) return box_region_count_;
+  if (joins_all(x)) return 1;
+  // The piece of the lifted box, and every piece of x's region that holds none of its
+  // neighbours.
+  int32_t names[4];
+  const int32_t count = joined_names(x, names);
+  int32_t pieces = 1;
+  if (parent_[x] >= 0 && !among(ABOVE, names, count)) ++pieces;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t c = x + dir_offset[d];
+    if (order_[c] != 0 && parent_[c] == x && low_[c] >= order_[x] && !among(c, names, count)) ++pieces;
+  }
+  return pieces;
+}
