@@ -217,3 +217,20 @@ int32_t floor_cut_map::pieces(int32_t x) const {
   }
   return pieces;
 }
+
+bool floor_cut_map::together(int32_t x, int32_t y, int32_t z) const {
+  // The box back on its own cell: the regions of the mapped board as they are.
+  if (x == box_) return label_[y] == label_[z];
+  const bool y_near = y == box_ || among(label_[y], box_regions_, box_region_count_);
+  const bool z_near = z == box_ || among(label_[z], box_regions_, box_region_count_);
+  // A region the lifted box does not touch stands as mapped.
+  if (!y_near || !z_near) return !y_near && !z_near && label_[y] == label_[z];
+  if (joins_all(x)) return true;
+  int32_t names[4];
+  const int32_t count = joined_names(x, names);
+  const int32_t y_name = y == box_ ? ABOVE : piece_name(x, y);
+  const int32_t z_name = z == box_ ? ABOVE : piece_name(x, z);
+  const bool y_joined = y == box_ || among(y_name, names, count);
+  const bool z_joined = z == box_ || among(z_name, names, count);
+  return y_joined || z_joined ? y_joined && z_joined : y_name == z_name;
+}

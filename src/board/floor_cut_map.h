@@ -32,6 +32,9 @@ class floor_cut_map {
   int32_t sides(const int32_t* board, int32_t x, int32_t y, int32_t* zone) const;
   // With x blocked: the number of pieces the lifted box's region falls into.
   int32_t pieces(int32_t x) const;
+  // With x blocked (x in the lifted box's region): free cells y and z lie in one piece,
+  // wherever they are.
+  bool together(int32_t x, int32_t y, int32_t z) const;
 
  private:
   // Names of the pieces of the mapped board with x blocked: a cell of x's own region lies in

@@ -83,6 +83,7 @@ feature_values feature_space_search::evaluate(int32_t regions, const uint16_t* b
 
 void feature_space_search::load(uint32_t p) {
   if (loaded_ == p) return;
+  mapped_ = NO_POSITION;
   if (loaded_ != NO_POSITION) {
     const uint16_t* old = store_.boxes(loaded_);
     for (int32_t i = 0; i < f_.box_count(); ++i) board_[old[i]] = CELL_FLOOR;
@@ -103,6 +104,24 @@ void feature_space_search::begin_moves(uint32_t p) {
   // from it, as the lifted box joins the regions around it into one, which the box's new
   // cell then cuts into pieces.
   loaded_regions_ = floor_map_.build(board_.data(), f_.cells);
+  mapped_ = p;
+}
+
+bool feature_space_search::may_fence_corral(int32_t from, int32_t to, int32_t zone) {
+  // The corral test looks for floor the player cannot reach next to the moved box or next to
+  // a box it touches; the position's map tells without a fill when there is none. The board
+  // is the child's.
+  if (mapped_ != loaded_) return true;
+  floor_map_.lift(from);
+  auto fenced = [&](int32_t c) { return board_[c] == CELL_FLOOR && !floor_map_.together(to, c, zone); };
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t c = to + dir_offset[d];
+    if (fenced(c)) return true;
+    if (board_[c] != CELL_BOX) continue;
+    for (int32_t e = 0; e < 4; ++e)
+      if (fenced(c + dir_offset[e])) return true;
+  }
+  return false;
 }
 
 int32_t feature_space_search::regions_around(int32_t b) const {
@@ -381,7 +400,7 @@ int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t
       ++counts_.duplicates;
     } else if (!matching_.matches_moved(m.box, to)) {
       ++counts_.unmatched;
-    } else if (corral_.dead(board_.data(), to, zone)) {
+    } else if (may_fence_corral(from, to, zone) && corral_.dead(board_.data(), to, zone)) {
       ++counts_.corrals;
     } else {
       const feature_values v = evaluate(regions, child_boxes_.data());

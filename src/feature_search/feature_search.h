@@ -148,6 +148,9 @@ class feature_space_search {
   // the fewest pushes it would need so (the player taken to be anywhere).
   void boxes_reaching(int32_t goal, std::vector<std::pair<int32_t, int32_t>>& found);
   void choose_advised();
+  // Whether the corral test might find a corral once the loaded position's box on `from` is
+  // pushed to `to`, the player's zone `zone` (false only when sure).
+  bool may_fence_corral(int32_t from, int32_t to, int32_t zone);
   int32_t make_child(uint32_t parent, const move& m, int32_t weight);
   void push_entry(uint32_t cell, uint32_t position, int32_t weight, uint32_t rest);
   uint32_t cell_for(const feature_values& v);
@@ -175,6 +178,7 @@ class feature_space_search {
   uint32_t loaded_ = NO_POSITION;
   std::vector<int32_t> mark_;
   floor_cut_map floor_map_;  // of the position whose moves are made
+  uint32_t mapped_ = NO_POSITION;  // that position
   std::vector<int32_t> sides_;
   std::vector<int32_t> walk_cells_;
   std::vector<int32_t> walk_zones_;

@@ -14,6 +14,7 @@ void feature_space_search::unload() {
   const uint16_t* old = store_.boxes(loaded_);
   for (int32_t i = 0; i < f_.box_count(); ++i) board_[old[i]] = CELL_FLOOR;
   loaded_ = NO_POSITION;
+  mapped_ = NO_POSITION;
 }
 
 uint32_t feature_space_search::load_aside(const std::vector<uint16_t>& boxes, int32_t player, int32_t* regions,

@@ -88,6 +88,23 @@ TEST(FloorCutMap, AgreesWithFillsForEveryLiftedBox) {
           }
           work[x] = CELL_WALL;
         }
+        // Whether two free cells lie in one piece, the second anywhere on the board: the
+        // regions the box does not touch are pieces of their own.
+        for (int32_t z = 0; z < cell_count; ++z)
+          if (work[z] == CELL_FLOOR && z != x && piece_of[z] == 0) {
+            std::memset(mark, 0, sizeof mark);
+            zone_fill(work, mark, z);
+            for (int32_t c = 0; c < cell_count; ++c)
+              if (mark[c] != 0) piece_of[c] = -1 - z;
+          }
+        for (int32_t k = 0; k < 3; ++k) {
+          const int32_t y = region[rng() % region.size()];
+          if (y == x) continue;
+          for (int32_t z = 0; z < cell_count; ++z) {
+            if (work[z] != CELL_FLOOR || z == x) continue;
+            ASSERT_EQ(map.together(x, y, z), piece_of[y] == piece_of[z]) << "box " << b << " x " << x << " y " << y << " z " << z;
+          }
+        }
         work[x] = x == b ? CELL_FLOOR : board[x];
         ASSERT_EQ(map.pieces(x), pieces) << "box " << b << " x " << x;
         split += pieces > 1;
