@@ -3,12 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "run/files/level_lines.h"
+
 // The levels of a collection file, numbered from 1 exactly as the collection runner
 // (bench/sokoban_levels.py, split_collection) numbers them, so that `-level N` solves the
 // level the runner calls N.
 struct collection_level {
-  std::string title;              // as the file gives it, or the level's number
-  std::vector<std::string> rows;  // the board lines, without their line ends
+  std::string title;                // as the file gives it, or the level's number
+  std::vector<std::string> rows;    // the board lines, without their line ends
+  std::vector<text_place> places;   // where each row starts in the file
+  // A row spoiled by stray characters (is_broken_board_line) right before or after the
+  // board, the likely cause when the level is rejected; its text is "" when there is none.
+  text_line before;
+  text_line after;
 };
 
 // Splits the text as the runner does: a byte-order mark at the start is skipped and the

@@ -1,0 +1,94 @@
+// Why a level is turned down, named by the line and column of the file where a person finds
+// the cause.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/status_codes.h"
+#include "board/board_model.h"
+#include "run/files/level_faults.h"
+#include "run/files/level_input.h"
+#include "support/program_run.h"
+#include "support/test_levels.h"
+
+namespace {
+
+// What the run says of the level it reads: "" when the reader takes it.
+std::string said_of_read_level(bool text_cut) {
+  const int32_t status = read_level();
+  return status == STATUS_OK ? "" : level_fault(status, text_cut);
+}
+
+const std::string WALL52(52, '#');
+
+TEST_F(ProgramRun, ALevelFileRejectedNamesTheLineAndColumnOfItsCause) {
+  const std::string head = "the level is rejected: ";
+  const std::string no_board = head + "no board lines (lines of # @ + $ * . - _ and spaces): ";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string said;
+  } cases[] = {
+      {"a stray character in a row", "#####\n#@$.#x\n#####\n",
+       head + "line 2, column 6 holds 'x', which is no board character, so line 2 ends the board after line 1,"
+              " and the board lines after it are not read; a board of 1 row and 5 columns, at least 3 of each,"
+              " no player (@ or +), no box, no goal"},
+      {"the same, lines ended by CR alone", "#####\r#@$.#x\r#####\r",
+       head + "line 2, column 6 holds 'x', which is no board character, so line 2 ends the board after line 1,"
+              " and the board lines after it are not read; a board of 1 row and 5 columns, at least 3 of each,"
+              " no player (@ or +), no box, no goal"},
+      {"a tab in a row, under a title", "; Tabbed\n#####\n#@$.#\n#\t  #\n#####\n",
+       head + "line 4, column 2 holds a tab, which is no board character, so line 4 ends the board after line 3,"
+              " and the board lines after it are not read; a board of 2 rows and 5 columns, at least 3 of each"},
+      {"a blank line in a board, CR LF line ends", "#####\r\n#@$.#\r\n\r\n#   #\r\n#####\r\n",
+       head + "line 3 is blank, so line 3 ends the board after line 2, and the board lines after it are not"
+              " read; a board of 2 rows and 5 columns, at least 3 of each"},
+      {"a line of no wall in a board", "#####\n#@$.#\n  $ \n#####\n",
+       head + "line 3 holds no wall (#), so line 3 ends the board after line 2, and the board lines after it"
+              " are not read; a board of 2 rows and 5 columns, at least 3 of each"},
+      {"a control character in a row", "#####\n#@$\f.#\n#   #\n#####\n",
+       head + "line 2, column 4 holds a control character (0x0C), which is no board character, so line 2 ends"
+              " the board after line 1, and the board lines after it are not read; a board of 1 row and 5"
+              " columns, at least 3 of each, no player (@ or +), no box, no goal"},
+      {"a spoiled last row", "#####\n#@$.#\n#####x\n\nA note\n",
+       head + "line 3, column 6 holds 'x', which is no board character, so line 3 ends the board after line 2;"
+              " a board of 2 rows and 5 columns, at least 3 of each"},
+      {"a spoiled first row, indented", "; Top\n  ###x#\n  #@$.#\n  #####\n",
+       head + "line 2, column 6 holds 'x', which is no board character, so the board starts after it; a board"
+              " of 2 rows and 5 columns, at least 3 of each"},
+      // Places on the board read are places in the file, its indentation counted.
+      {"open walls, indented", "   #####\n   #@$. \n   #####\n",
+       head + "the walls leave the player's area open at line 2, column 8"},
+      {"a second player", "; Two\n#####\n#@$.#\n# @ #\n#####\n",
+       head + "2 players (@ or +), the second at line 4, column 3"},
+      {"too wide, indented", "  " + WALL52 + "\n  #@$." + std::string(47, ' ') + "#\n  " + WALL52 + "\n",
+       head + "line 1, column 53 holds '#', in the board's column 51, past the 50 columns a board may have (the"
+              " board is 52 wide)"},
+      {"too many rows", "; Tall\n#####\n#@$.#\n" + [] {
+         std::string rows;
+         for (int r = 0; r < 49; ++r) rows += "#   #\n";
+         return rows;
+       }() + "#####\n",
+       head + "a board of 52 rows, at most 50 (its row 51 is line 52)"},
+      // No board line at all.
+      {"an empty file", "", head + "the file is empty"},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", head + "the file is empty"},
+      {"blank lines alone", "\n \t\n\n", no_board + "the file holds blank lines alone"},
+      {"prose", "no level here\n", no_board + "no line holds a wall (#)"},
+      {"the issue's row alone", "#@$.#x\n", no_board + "line 1, column 6 holds 'x', which is no board character"},
+      {"a NUL before the board", std::string("; a\0#####\n", 10),
+       no_board + "no line holds a wall (#); the text ends at a NUL byte at line 1, column 4"},
+      // What the reader takes says nothing.
+      {"a level", MICROBAN_1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("level.txt", c.text);
+    bool more = false;
+    ASSERT_EQ(read_level_file(path("level.txt"), more), 0);
+    EXPECT_EQ(said_of_read_level(more), c.said);
+  }
+}
+
+}  // namespace
