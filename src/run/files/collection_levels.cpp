@@ -95,6 +95,7 @@ struct title_found {
   side where = side::none;
 };
 
+// The titles of boards that span the given lines.
 struct board_titles {
   const std::vector<text_line>& lines;
   const std::vector<block>& boards;
@@ -136,6 +137,92 @@ struct board_titles {
   }
 };
 
+bool only_broken_rows_between(const std::vector<text_line>& lines, const block& a, const block& b) {
+  for (size_t i = a.second; i < b.first; ++i)
+    if (!is_broken_board_line(lines[i].text)) return false;
+  return true;
+}
+
+bool one_blank_line_between(const std::vector<text_line>& lines, const block& a, const block& b) {
+  return b.first == a.second + 1 && is_blank_line(lines[a.second].text);
+}
+
+// A board: its rows, and the lines it spans with a row spoiled by stray characters right
+// before or after them, which belongs to no title.
+struct board_lines {
+  block rows;
+  block span;
+};
+
+void join(board_lines& into, const board_lines& next) {
+  into.rows.second = next.rows.second;
+  into.span.second = next.span.second;
+}
+
+// The boards of the file: runs of board lines, with the runs that a stray line parts
+// joined again.
+std::vector<board_lines> boards_of(const std::vector<text_line>& lines) {
+  std::vector<board_lines> boards;
+  for (const block& run : board_blocks(lines)) {
+    if (!boards.empty() && only_broken_rows_between(lines, boards.back().rows, run)) {
+      boards.back().rows.second = run.second;
+    } else {
+      boards.push_back({run, run});
+    }
+  }
+  for (size_t k = 0; k < boards.size(); ++k) {
+    block& span = boards[k].span;
+    span = boards[k].rows;
+    if (span.first > (k ? boards[k - 1].rows.second : 0) && is_broken_board_line(lines[span.first - 1].text))
+      --span.first;
+    if (span.second < (k + 1 < boards.size() ? boards[k + 1].rows.first : lines.size()) &&
+        is_broken_board_line(lines[span.second].text))
+      ++span.second;
+  }
+  return boards;
+}
+
+std::vector<block> spans_of(const std::vector<board_lines>& boards) {
+  std::vector<block> spans;
+  for (const board_lines& board : boards) spans.push_back(board.span);
+  return spans;
+}
+
+// A blank line inside a board: the untitled part goes with the titled one on the side its
+// title is not.
+std::vector<board_lines> join_parted_boards(const std::vector<text_line>& lines,
+                                            const std::vector<board_lines>& boards, bool titles_before) {
+  const std::vector<block> spans = spans_of(boards);
+  const board_titles titles{lines, spans, titles_before};
+  std::vector<side> where;
+  for (size_t k = 0; k < boards.size(); ++k) where.push_back(titles.of(k).where);
+  std::vector<board_lines> forward;
+  std::vector<side> forward_where;
+  for (size_t k = 0; k < boards.size(); ++k) {
+    if (!forward.empty() && forward_where.back() == side::before && where[k] == side::none &&
+        one_blank_line_between(lines, forward.back().span, boards[k].span)) {
+      join(forward.back(), boards[k]);
+      continue;
+    }
+    forward.push_back(boards[k]);
+    forward_where.push_back(where[k]);
+  }
+  std::vector<board_lines> joined;
+  std::vector<side> joined_where;
+  for (size_t k = forward.size(); k-- > 0;) {
+    if (!joined.empty() && joined_where.back() == side::after && forward_where[k] == side::none &&
+        one_blank_line_between(lines, forward[k].span, joined.back().span)) {
+      board_lines both = forward[k];
+      join(both, joined.back());
+      joined.back() = both;
+      continue;
+    }
+    joined.push_back(forward[k]);
+    joined_where.push_back(forward_where[k]);
+  }
+  return {joined.rbegin(), joined.rend()};
+}
+
 }  // namespace
 
 std::vector<collection_level> split_collection(const std::string& whole) {
@@ -146,17 +233,18 @@ std::vector<collection_level> split_collection(const std::string& whole) {
   std::vector<collection_level> levels;
   const std::vector<block> first_blocks = board_blocks(lines);
   if (first_blocks.empty()) return levels;
-  const std::vector<block>& boards = first_blocks;
-  const size_t first_start = boards[0].first;
+  std::vector<board_lines> boards = boards_of(lines);
+  const size_t first_start = boards[0].span.first;
   const bool titles_before = first_start > 0 && title_line(lines[first_start - 1].text);
+  boards = join_parted_boards(lines, boards, titles_before);
 
   // The reader reads an indented board a second time with its indentation cut, and a VT
   // met in the first reading makes CR LF two line ends from the start of the second: the
   // first level's rows are then those of a reading without pairs.
   std::vector<text_line> first_rows;
   bool first_read_again = false;
-  {
-    const auto [start, end] = boards[0];
+  if (boards[0].rows == first_blocks[0]) {
+    const auto [start, end] = boards[0].rows;
     size_t indent = std::string::npos;
     for (size_t i = start; i < end; ++i) {
       const size_t cut = lines[i].text.find_first_not_of(" -_");
@@ -176,9 +264,10 @@ std::vector<collection_level> split_collection(const std::string& whole) {
     }
   }
 
-  const board_titles titles{lines, boards, titles_before};
+  const std::vector<block> spans = spans_of(boards);
+  const board_titles titles{lines, spans, titles_before};
   for (size_t k = 0; k < boards.size(); ++k) {
-    const auto [start, end] = boards[k];
+    const auto [start, end] = boards[k].rows;
     collection_level level;
     level.title = titles.of(k).title;
     if (level.title.empty()) level.title = std::to_string(k + 1);
@@ -188,14 +277,28 @@ std::vector<collection_level> split_collection(const std::string& whole) {
       level.rows.push_back(row.text);
       level.places.push_back(row.place);
     }
-    if (start > (k ? boards[k - 1].second : 0) && is_broken_board_line(lines[start - 1].text))
-      level.before = lines[start - 1];
-    if (end < (k + 1 < boards.size() ? boards[k + 1].first : lines.size()) &&
-        is_broken_board_line(lines[end].text))
-      level.after = lines[end];
+    if (spans[k].first < start) level.before = lines[start - 1];
+    if (spans[k].second > end) level.after = lines[end];
     levels.push_back(std::move(level));
   }
   return levels;
+}
+
+bool board_broken(const collection_level& level) {
+  for (const std::string& row : level.rows)
+    if (!is_board_line(row)) return true;
+  return false;
+}
+
+std::vector<std::string> level_file_rows(const std::string& text) {
+  const std::vector<collection_level> levels = split_collection(text);
+  std::vector<std::string> rows;
+  if (levels.empty()) return rows;
+  for (const std::string& row : levels[0].rows) {
+    if (!is_board_line(row)) break;
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 std::string level_reader_text(const collection_level& level) {

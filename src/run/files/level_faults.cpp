@@ -41,12 +41,17 @@ std::string line_cause(const text_line& line) {
   return place_text(place_in(line, at)) + " holds " + what + ", which is no board character";
 }
 
+std::string lines_span(size_t first, size_t last) {
+  return first == last ? "line " + std::to_string(first)
+                       : "lines " + std::to_string(first) + " to " + std::to_string(last);
+}
+
 // The level as it stands in its file: the collection's level that was put, or the first
-// level of the level file read.
+// level of the level file read, with the lines that the reader reads as its board.
 struct level_look {
   bool found = false;
   collection_level level;
-  size_t read_rows = 0;
+  size_t read_rows = 0;  // rows up to the first that breaks the board
   int32_t players = 0;
   int32_t boxes = 0;
   int32_t goals = 0;
@@ -66,7 +71,7 @@ level_look look_at_level() {
     if (look.found) look.level = levels[0];
   }
   const std::vector<std::string>& rows = look.level.rows;
-  look.read_rows = rows.size();
+  while (look.read_rows < rows.size() && is_board_line(rows[look.read_rows])) ++look.read_rows;
   look.margin = MAX_SIDE;
   for (size_t r = 0; r < look.read_rows; ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
@@ -175,11 +180,25 @@ std::string level_fault(int32_t status, bool text_cut) {
   if (!look.found) return head + no_board(text_cut);
   const collection_level& level = look.level;
   const bool from_collection = level_text_origin().from_collection;
+  const bool broken = look.read_rows < level.rows.size();
+  // A collection reads a board whole: one broken in parts is no level.
+  if (broken && from_collection) {
+    const text_line stray{level.rows[look.read_rows], "", level.places[look.read_rows]};
+    size_t parts = 1;
+    for (size_t r = 1; r < level.rows.size(); ++r)
+      parts += is_board_line(level.rows[r]) && !is_board_line(level.rows[r - 1]) ? 1 : 0;
+    return head + line_cause(stray) + ", so " + line_text(stray) + " breaks the board of " +
+           lines_span(level.places.front().line, level.places.back().line) + " in " +
+           (parts == 2 ? std::string("two") : std::to_string(parts) + " parts");
+  }
   // The line that ended the board, when it is most likely what made the board what it is:
   // a stray line with board lines after it, or a row spoiled by stray characters.
   text_line ending;
   bool more_rows = false;  // board lines follow it at once
-  if (from_collection) {
+  if (broken) {
+    ending = {level.rows[look.read_rows], "", level.places[look.read_rows]};
+    more_rows = true;
+  } else if (from_collection) {
     ending = level.after;
   } else if (look.read_rows > 0) {
     const std::vector<text_line> lines = reader_lines(level_text);

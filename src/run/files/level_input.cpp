@@ -99,7 +99,9 @@ void put_level_text(const collection_level& level) {
   origin = level_origin{};
   origin.from_collection = true;
   origin.level = level;
-  const std::string text = level_reader_text(level);
+  collection_level title_alone;
+  title_alone.title = level.title;
+  const std::string text = level_reader_text(board_broken(level) ? title_alone : level);
   origin.bytes = text.size();
   const size_t bytes = std::min(text.size(), static_cast<size_t>(LEVEL_TEXT_BYTES));
   std::memcpy(level_text, text.data(), bytes);

@@ -16,7 +16,8 @@ int read_level_file(const std::string& name, bool& more);
 // sets `cut` when there was more. Returns 0 or the error number, as read_level_file does.
 int read_collection_file(const std::string& name, std::string& text, bool& cut);
 
-// Puts one level of a collection where the reader reads the level, at most its bytes.
+// Puts one level of a collection where the reader reads the level, at most its bytes. A
+// board that a stray line breaks is rejected whole: the reader is given its title alone.
 void put_level_text(const collection_level& level);
 
 // Where the text in level_text came from, for the messages that name its lines: set with
