@@ -59,8 +59,9 @@ from result_files import (  # noqa: F401  (the runner's own names, for its calle
     parse_shard, run_heading, status_text, summarise, write_csv, write_json)
 # The cluster scripts read collections through the runner's split_collection and read_text.
 from sokoban_levels import (MOVE_LETTERS, NUMBER_NAMES, SOLVER_READ_BYTES, Level,
-                            is_solutions_file, numbers_text, read_solutions_file,
-                            read_solver_text, read_text, replay, split_collection)
+                            is_solutions_file, level_file_level, numbers_text,
+                            read_solutions_file, read_solver_text, read_text, replay,
+                            split_collection)
 from solution_show import DEFAULT_MOVE_DELAY, DEFAULT_PUSH_DELAY, show_solution
 
 REPO_DIR = Path(__file__).resolve().parent.parent
@@ -152,6 +153,10 @@ def run_level(level: Level, solver: str, time_limit: int, grace: float, workdir:
     result = Result(level.number, level.title, NO_SOLUTION)
     if registry and registry.stopping.is_set():
         result.status = INTERRUPTED
+        return result
+    if level.fault:
+        # A board that a stray line breaks is no level; the solver would read a part of it.
+        result.detail = level.fault
         return result
     command = [solver, "-in", str(level_file), "-out", str(solution_file), "-time", str(time_limit),
                *solver_args]
@@ -409,7 +414,11 @@ def check_solution(level_path: str, solution_path: str, selection: str | None,
     # Without --levels the solution is of the level the solver reads from the file itself,
     # which lies within its first bytes; --levels numbers the levels of the whole collection,
     # each of which the runner hands to the solver alone.
-    levels = split_collection(read_text(level_path) if selection else read_solver_text(level_path))
+    if selection:
+        levels = split_collection(read_text(level_path))
+    else:
+        alone = level_file_level(read_solver_text(level_path))
+        levels = [alone] if alone else []
     if not levels:
         where = "" if selection else f" in the first {SOLVER_READ_BYTES:,} bytes, all the solver reads"
         print(f"{level_path}: no level found{where}", file=sys.stderr)

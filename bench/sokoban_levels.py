@@ -9,7 +9,7 @@ solver, so a solver fault cannot vouch for itself.
 from __future__ import annotations
 
 import re
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 
 BOARD_CHARS = frozenset(" -_.$*@+#")
@@ -31,6 +31,10 @@ class Level:
     number: int
     title: str
     rows: list[str]
+    # Where each row starts in the file: (line, column), as an editor counts them from 1.
+    places: list[tuple[int, int]] = field(default_factory=list)
+    # Why the level is rejected whole: a stray line breaks its board.
+    fault: str | None = None
 
     def text(self) -> str:
         """The level alone, as handed to the solver."""
@@ -41,6 +45,38 @@ FLOOR_CHARS = " -_"
 BYTE_ORDER_MARK = "\ufeff"
 
 
+def _reader_lines(text: str, pairs: bool = True):
+    """The lines as the solver reads them, the line end after each ("" for the last) and
+    the place of each line's first character: (line, column) from 1, where a line ends at
+    LF, CR or CR LF (a VT ends a line for the solver, not for an editor)."""
+    lines, ends, places = [], [], []
+    line, column = 1, 1  # of the character at i
+    start_place = (1, 1)
+    start = i = 0
+    while i < len(text):
+        ch = text[i]
+        next_is_lf = text.startswith("\n", i + 1)
+        if ch == "\n" or (ch == "\r" and not next_is_lf):
+            line, column = line + 1, 1
+        elif ch != "\r":
+            column += 1
+        if ch in "\r\n\v":
+            lines.append(text[start:i])
+            places.append(start_place)
+            pairs = pairs and ch != "\v"
+            if pairs and ch == "\r" and next_is_lf:
+                i += 1
+                line, column = line + 1, 1
+            ends.append(text[start + len(lines[-1]):i + 1])
+            start = i + 1
+            start_place = (line, column)
+        i += 1
+    lines.append(text[start:])
+    ends.append("")
+    places.append(start_place)
+    return lines, ends, places
+
+
 def split_lines(text: str, pairs: bool = True) -> tuple[list[str], list[str]]:
     """The lines as the solver reads them, and the line end after each ("" for the last).
 
@@ -48,25 +84,24 @@ def split_lines(text: str, pairs: bool = True) -> tuple[list[str], list[str]]:
     (throughout, with pairs=False) the two are two line ends, so the empty line between
     them ends a board.
     """
-    lines, ends = [], []
-    start = i = 0
-    while i < len(text):
-        ch = text[i]
-        if ch in "\r\n\v":
-            lines.append(text[start:i])
-            pairs = pairs and ch != "\v"
-            if pairs and ch == "\r" and text.startswith("\n", i + 1):
-                i += 1
-            ends.append(text[start + len(lines[-1]):i + 1])
-            start = i + 1
-        i += 1
-    lines.append(text[start:])
-    ends.append("")
+    lines, ends, _ = _reader_lines(text, pairs)
     return lines, ends
 
 
 def is_board_line(line: str) -> bool:
     return "#" in line and set(line) <= BOARD_CHARS
+
+
+def is_broken_board_line(line: str) -> bool:
+    """A board line spoiled by a stray character or two (a tab counts as white space): two
+    walls or more, no ";" comment, and no more than two characters that are neither board
+    characters nor white space.  A line that a person meant as a row."""
+    if is_board_line(line):
+        return False
+    body = [c for c in line if not c.isspace()]
+    if body and body[0] == ";":
+        return False
+    return body.count("#") >= 2 and sum(c not in BOARD_CHARS for c in body) <= 2
 
 
 def board_blocks(lines: list[str]) -> list[tuple[int, int]]:
@@ -101,67 +136,179 @@ def _name_from(line: str) -> str | None:
     return stripped
 
 
+def _title_of(lines: list[str], boards: list[tuple[int, int]], k: int,
+              titles_before: bool) -> tuple[str | None, str | None]:
+    """Board k's title and where it stands ("before", "after"), or (None, None)."""
+    start, end = boards[k]
+    if titles_before:
+        gap = lines[(boards[k - 1][1] if k else 0):start]
+    else:
+        gap = lines[end:(boards[k + 1][0] if k + 1 < len(boards) else len(lines))]
+    found = [m.group(1) for m in map(TITLE_LINE.match, gap) if m and m.group(1)]
+    if found:
+        return (found[-1], "before") if titles_before else (found[0], "after")
+    gap_start = boards[k - 1][1] if k else 0
+    if start - 1 >= gap_start:
+        title = _name_from(lines[start - 1])
+        if title is not None:
+            return title, "before"
+    if end < len(lines):
+        claimed = k + 1 < len(boards) and boards[k + 1][0] == end + 1
+        if not claimed and not lines[end].strip().startswith(";"):
+            title = _name_from(lines[end])
+            if title is not None:
+                return title, "after"
+    return None, None
+
+
+def _boards(lines: list[str]) -> list[list[tuple[int, int]]]:
+    """The boards of the file, each as [rows, span]: runs of board lines, with the runs
+    that a stray line parts joined again; the span adds a row spoiled by stray characters
+    right before or after the rows, which belongs to no title."""
+    boards: list[list[tuple[int, int]]] = []
+    for start, end in board_blocks(lines):
+        if boards and all(is_broken_board_line(line) for line in lines[boards[-1][0][1]:start]):
+            boards[-1][0] = (boards[-1][0][0], end)
+        else:
+            boards.append([(start, end), (start, end)])
+    for k, (rows, _) in enumerate(boards):
+        first, last = rows
+        if first > (boards[k - 1][0][1] if k else 0) and is_broken_board_line(lines[first - 1]):
+            first -= 1
+        if last < (boards[k + 1][0][0] if k + 1 < len(boards) else len(lines)) \
+                and is_broken_board_line(lines[last]):
+            last += 1
+        boards[k][1] = (first, last)
+    return boards
+
+
+def _join_parted_boards(lines: list[str], boards, titles_before: bool):
+    """A blank line inside a board: the untitled part goes with the titled one on the side
+    its title is not."""
+    def one_blank_line(a, b):
+        return b[0] == a[1] + 1 and not lines[a[1]].strip()
+
+    def joined(a, b):
+        return [(a[0][0], b[0][1]), (a[1][0], b[1][1])]
+
+    spans = [span for _, span in boards]
+    where = [_title_of(lines, spans, k, titles_before)[1] for k in range(len(boards))]
+    forward: list[list] = []
+    for board, side in zip(boards, where):
+        if forward and forward[-1][1] == "before" and side is None \
+                and one_blank_line(forward[-1][0][1], board[1]):
+            forward[-1][0] = joined(forward[-1][0], board)
+        else:
+            forward.append([board, side])
+    backward: list[list] = []
+    for board, side in reversed(forward):
+        if backward and backward[-1][1] == "after" and side is None \
+                and one_blank_line(board[1], backward[-1][0][1]):
+            backward[-1][0] = joined(board, backward[-1][0])
+        else:
+            backward.append([board, side])
+    return [board for board, _ in reversed(backward)]
+
+
+def _line_cause(line: str, place: tuple[int, int]) -> str:
+    """What is wrong with a line that is no board line, naming its first stray character."""
+    if not line.strip():
+        return f"line {place[0]} is blank"
+    if "#" not in line:
+        return f"line {place[0]} holds no wall (#)"
+    at = next(i for i, c in enumerate(line) if c not in BOARD_CHARS)
+    c = line[at]
+    if c == "\t":
+        what = "a tab"
+    elif ord(c) >= 0x80:
+        what = "a character outside ASCII"
+    elif ord(c) < 0x20 or ord(c) == 0x7F:
+        what = f"a control character (0x{ord(c):02X})"
+    else:
+        what = f"'{c}'"
+    return f"line {place[0]}, column {place[1] + at} holds {what}, which is no board character"
+
+
+def _broken_board_fault(rows: list[str], places: list[tuple[int, int]]) -> str:
+    stray = next(r for r, row in enumerate(rows) if not is_board_line(row))
+    parts = 1 + sum(is_board_line(rows[r]) and not is_board_line(rows[r - 1])
+                    for r in range(1, len(rows)))
+    first, last = places[0][0], places[-1][0]
+    span = f"line {first}" if first == last else f"lines {first} to {last}"
+    return (f"the level is rejected: {_line_cause(rows[stray], places[stray])}, so line "
+            f"{places[stray][0]} breaks the board of {span} in "
+            + ("two" if parts == 2 else f"{parts} parts"))
+
+
 def split_collection(text: str) -> list[Level]:
     """Splits a collection into levels numbered from 1.
 
-    A board is a maximal run of board lines.  Its name is, in this order:
-    a "Title:" line (after the board, or before it when the file puts its
-    first "Title:" right before its first board), the ";" comment or plain
-    line right before the board, a plain line right after it that does not
-    name the next board, and finally its number.
+    A board is a maximal run of board lines.  Two runs are one board, broken in parts and
+    rejected whole (Level.fault says why), when only rows spoiled by stray characters
+    (is_broken_board_line) lie between them, or when a single blank line parts them and
+    only one of them has a title of its own: a titled one whose title stands before it
+    takes the untitled one after it, one whose title stands after it the one before it.
+    So a stray line costs no level its number as long as the file names its levels.  A
+    board's name is, in this order: a "Title:" line (after the board, or before it when
+    the file puts its first "Title:" right before its first board), the ";" comment or
+    plain line right before the board, a plain line right after it that does not name the
+    next board, and finally its number; a spoiled row right before or after the board
+    counts as the board's for this, never as a name.
     """
+    return _split(text)[2]
+
+
+def _split(text: str):
+    """The collection's lines, the [start, end) of each level's rows among them, and the
+    levels."""
     text = solver_text(text)
-    lines, ends = split_lines(text)
+    lines, ends, places = _reader_lines(text)
     blocks = board_blocks(lines)
+    if not blocks:
+        return lines, [], []
+    boards = _boards(lines)
+    first_start = boards[0][1][0]
+    titles_before = first_start > 0 and TITLE_LINE.match(lines[first_start - 1]) is not None
+    boards = _join_parted_boards(lines, boards, titles_before)
     first_rows = None
-    if blocks:
+    if boards[0][0] == blocks[0]:
         # The solver reads an indented board a second time with its indentation cut, and a
         # VT met in the first reading makes CR LF two line ends from the start of the second.
         start, end = blocks[0]
         rows = lines[start:end]
         indent = min(len(row) - len(row.lstrip(FLOOR_CHARS)) for row in rows)
         if indent and any("\v" in e for e in ends[:end + 1]):
-            again = split_lines(text, pairs=False)[0]
+            again, _, again_places = _reader_lines(text, pairs=False)
             first = board_blocks(again)[0]
-            first_rows = again[first[0]:first[1]]
+            first_rows = (again[first[0]:first[1]], again_places[first[0]:first[1]])
 
-    def gap_before(k: int) -> list[str]:
-        return lines[(blocks[k - 1][1] if k else 0):blocks[k][0]]
-
-    def gap_after(k: int) -> list[str]:
-        return lines[blocks[k][1]:(blocks[k + 1][0] if k + 1 < len(blocks) else len(lines))]
-
-    def adjacent_before(k: int) -> str | None:
-        start = blocks[k][0]
-        gap_start = blocks[k - 1][1] if k else 0
-        return lines[start - 1] if start - 1 >= gap_start else None
-
-    titles_before = False
-    if blocks:
-        first = adjacent_before(0)
-        titles_before = first is not None and TITLE_LINE.match(first) is not None
-
+    spans = [span for _, span in boards]
     levels = []
-    for k, (start, end) in enumerate(blocks):
-        title = None
-        gap = gap_before(k) if titles_before else gap_after(k)
-        found = [m.group(1) for m in map(TITLE_LINE.match, gap) if m and m.group(1)]
-        if found:
-            title = found[-1] if titles_before else found[0]
-        if title is None:
-            before = adjacent_before(k)
-            if before is not None:
-                title = _name_from(before)
-        if title is None and end < len(lines):
-            after = lines[end]
-            claimed = k + 1 < len(blocks) and blocks[k + 1][0] == end + 1
-            if not claimed and not after.strip().startswith(";"):
-                title = _name_from(after)
+    for k, ((start, end), _) in enumerate(boards):
+        title = _title_of(lines, spans, k, titles_before)[0]
         if title is None:
             title = str(k + 1)
-        rows = first_rows if k == 0 and first_rows is not None else lines[start:end]
-        levels.append(Level(k + 1, title, rows))
-    return levels
+        if k == 0 and first_rows is not None:
+            rows, row_places = first_rows
+        else:
+            rows, row_places = lines[start:end], places[start:end]
+        fault = None
+        if not all(is_board_line(row) for row in rows):
+            fault = _broken_board_fault(rows, row_places)
+        levels.append(Level(k + 1, title, rows, row_places, fault))
+    return lines, [rows for rows, _ in boards], levels
+
+
+def level_file_level(text: str) -> Level | None:
+    """The level that the solver reads in a level file alone: the first, its board up to
+    the line that breaks it."""
+    levels = split_collection(text)
+    if not levels:
+        return None
+    level = levels[0]
+    read = next((r for r, row in enumerate(level.rows) if not is_board_line(row)),
+                len(level.rows))
+    return Level(1, level.title, level.rows[:read], level.places[:read])
 
 
 # The solver reads at most this many bytes of a level file; a level beyond them is one it
@@ -333,10 +480,7 @@ def read_solutions_file(text: str) -> list[SolvedLevel]:
     A Solution section is a line that starts with "Solution" and the lines of moves after
     it, up to a blank line; the title of the next board (a text line right before it, after
     a blank line or alone in its place) belongs to that board."""
-    text = solver_text(text)
-    lines = split_lines(text)[0]
-    blocks = board_blocks(lines)
-    levels = split_collection(text)
+    lines, blocks, levels = _split(text)
     found = []
     for k, (level, (start, end)) in enumerate(zip(levels, blocks)):
         stop = blocks[k + 1][0] if k + 1 < len(blocks) else len(lines)

@@ -199,11 +199,44 @@ class SplitCollectionTest(unittest.TestCase):
                     self.assertEqual(len(numbers), len(levels))
                     self.assertTrue(all(a < b for a, b in zip(numbers, numbers[1:])))
 
+    def test_a_stray_line_in_a_board_costs_no_level_its_number(self):
+        one, two = "#####\n#@$.#\n#####\n", "######\n#@$ .#\n######\n"
+        rejected = "the level is rejected: "
+        # The text, then each level's title, the line of its first row and its fault.
+        cases = [
+            ("a tab in a row", "; A\n" + one + "\n; B\n#####\n#@$.#\n#\t  #\n#####\n\n; C\n" + two,
+             [("A", 2, None),
+              ("B", 7, rejected + "line 9, column 2 holds a tab, which is no board character, so line 9"
+                                  " breaks the board of lines 7 to 10 in two"),
+              ("C", 13, None)]),
+            ("a stray character, no blank lines", "; A\n" + one + "; B\n#####\n#@$.#x\n#####\n; C\n" + two,
+             [("A", 2, None),
+              ("B", 6, rejected + "line 7, column 6 holds 'x', which is no board character, so line 7"
+                                  " breaks the board of lines 6 to 8 in two"),
+              ("C", 10, None)]),
+            ("a blank line, titles after",
+             one + "Title: A\n\n#####\n#@$.#\n\n#   #\n#####\nTitle: B\n\n" + two + "Title: C\n",
+             [("A", 1, None),
+              ("B", 6, rejected + "line 8 is blank, so line 8 breaks the board of lines 6 to 10 in two"),
+              ("C", 13, None)]),
+            ("two stray lines", "; A\n#####\n#@$.#\n\t\n# . #\n#x  #\n#####\n\n; B\n" + one,
+             [("A", 2, rejected + "line 4 is blank, so line 4 breaks the board of lines 2 to 7 in 3 parts"),
+              ("B", 10, None)]),
+            ("a spoiled first row is no title", "Title: A\n\t#####\n#@$.#\n#####\n\nTitle: B\n" + one,
+             [("A", 3, None), ("B", 7, None)]),
+            ("untitled boards parted by a blank line", one + "\n" + two, [("1", 1, None), ("2", 5, None)]),
+        ]
+        for name, text, expected in cases:
+            with self.subTest(name):
+                levels = sl.split_collection(text)
+                self.assertEqual([(l.title, l.places[0][0], l.fault) for l in levels], expected)
+                self.assertEqual([l.number for l in levels], list(range(1, len(expected) + 1)))
+
     def test_line_ends_and_characters_read_as_the_solver_reads_them(self):
         for name, text, rows, _ in LINE_END_CASES:
             with self.subTest(name):
-                levels = sl.split_collection(text)
-                self.assertEqual(levels[0].rows if levels else None, rows)
+                level = sl.level_file_level(text)
+                self.assertEqual(level.rows if level else None, rows)
 
     def test_level_selection(self):
         self.assertEqual(cr.parse_level_selection("1-3, 5,2", 10), [1, 2, 3, 5])
@@ -361,6 +394,16 @@ class FakeSolverTest(unittest.TestCase):
                 self.assertIn(detail, result.detail)
         self.assertEqual((results[0].moves, results[0].pushes), (3, 3))
         self.assertIsNone(results[2].moves)
+
+    def test_a_broken_board_is_rejected_without_a_solver(self):
+        path = self.dir / "broken.txt"
+        path.write_text("; good\n" + "\n".join(LINE_LEVEL) + "\n\n; broken\n"
+                        + "\n".join(LINE_LEVEL[:2] + ["#\t   #"] + LINE_LEVEL[2:]) + "\n")
+        level = sl.split_collection(path.read_text())[1]
+        result = cr.run_level(level, str(self.dir / "no_solver"), 0, 0.5, self.dir)
+        self.assertEqual((result.number, result.title, result.status), (2, "broken", cr.NO_SOLUTION))
+        self.assertEqual(result.detail, level.fault)
+        self.assertIn("line 11, column 2 holds a tab", result.detail)
 
     def test_solver_gets_the_level_alone_with_the_time_limit(self):
         level = sl.split_collection("; header\n\n" + self.collection(["good", "empty"]).read_text())[1]
@@ -633,6 +676,27 @@ class RealSolverTest(unittest.TestCase):
             code, out = run_main("--check-solution", tmp / "tiny.txt", solution)
             self.assertEqual(code, 1)
             self.assertIn("REPLAY FAILED", out)
+
+    def test_solver_and_runner_number_a_collection_with_broken_boards_alike(self):
+        solver = os.environ["PUSHSOLVE_BINARY"]
+        board = "#####\n#@$.#\n#####\n"
+        text = ("; A\n" + board + "\n; B\n#####\n#@$.#\n\n#   #\n#####\n\n; C\n" + board
+                + "\n; D\n#####\n#\t@$.#\n#####\n\n; E\n" + board)
+        with tempfile.TemporaryDirectory() as tmp:
+            tmp = Path(tmp)
+            (tmp / "levels.txt").write_text(text)
+            subprocess.run([solver, "-in", tmp / "levels.txt", "-out", tmp / "sols.sok", "-level", "all",
+                            "-time", "10"], check=True, capture_output=True)
+            levels = sl.split_collection(text)
+            written = sl.read_solutions_file((tmp / "sols.sok").read_text())
+            self.assertEqual([l.title for l in levels], ["A", "B", "C", "D", "E"])
+            self.assertEqual([(w.number, w.title, w.rows) for w in written],
+                             [(l.number, l.title, l.rows) for l in levels])
+            # The solver's note on a broken board is the runner's fault, line for line.
+            self.assertEqual([w.note for w in written], [l.fault for l in levels])
+            code, out = run_main("check", tmp / "levels.txt", tmp / "sols.sok")
+            self.assertEqual(code, 0, out)
+            self.assertIn("checked 5 levels: 3 solved, 2 not solved, 0 wrong", out)
 
     def test_solver_and_check_agree_on_line_ends_and_characters(self):
         solver = os.environ["PUSHSOLVE_BINARY"]

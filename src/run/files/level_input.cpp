@@ -17,7 +17,11 @@ namespace {
 constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 constexpr size_t BYTE_ORDER_MARK_BYTES = sizeof BYTE_ORDER_MARK - 1;
 
+level_origin origin;
+
 }  // namespace
+
+const level_origin& level_text_origin() { return origin; }
 
 int read_level_file(const std::string& name, bool& more) {
   more = false;
@@ -55,6 +59,9 @@ int read_level_file(const std::string& name, bool& more) {
     std::memmove(level_text, level_text + BYTE_ORDER_MARK_BYTES, total);
   }
   level_text[total] = '\0';
+  origin = level_origin{};
+  origin.stream = stream;
+  origin.bytes = total;
   return error;
 }
 
@@ -89,7 +96,13 @@ int read_collection_file(const std::string& name, std::string& text, bool& cut) 
 }
 
 void put_level_text(const collection_level& level) {
-  const std::string text = level_reader_text(level);
+  origin = level_origin{};
+  origin.from_collection = true;
+  origin.level = level;
+  collection_level title_alone;
+  title_alone.title = level.title;
+  const std::string text = level_reader_text(board_broken(level) ? title_alone : level);
+  origin.bytes = text.size();
   const size_t bytes = std::min(text.size(), static_cast<size_t>(LEVEL_TEXT_BYTES));
   std::memcpy(level_text, text.data(), bytes);
   level_text[bytes] = '\0';

@@ -1,20 +1,11 @@
 #include "run/files/solutions_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "run/files/collection_levels.h"
-
-namespace {
-
-bool reads_as_board_line(const std::string& line) {
-  if (line.find('#') == std::string::npos) return false;
-  for (char c : line)
-    if (std::strchr(" -_.$*@+#", c) == nullptr || c == '\0') return false;
-  return true;
-}
-
-}  // namespace
+#include "run/files/level_lines.h"
 
 bool starts_with_solutions_mark(const std::string& text) {
   const std::string mark = SOLUTIONS_FILE_MARK;
@@ -31,7 +22,7 @@ std::string solutions_file_text(const std::vector<std::string>& notes,
     // A title that reads as a board line would join the board; as a comment it is read as
     // the title all the same.
     const std::string& title = entry.level.title;
-    text += "\n" + (reads_as_board_line(title) ? "; " + title : title) + "\n";
+    text += "\n" + (is_board_line(title) ? "; " + title : title) + "\n";
     for (const std::string& row : entry.level.rows) text += row + "\n";
     if (entry.solved) {
       size_t pushes = 0;
@@ -47,27 +38,29 @@ std::string solutions_file_text(const std::vector<std::string>& notes,
 }
 
 std::vector<solutions_entry> read_solutions_entries(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at <= text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    at = end + 1;
+  // Lines as an editor counts them, the count the levels' places are given in.
+  std::vector<std::string> lines(1);
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c != '\n' && c != '\r') {
+      lines.back() += c;
+      continue;
+    }
+    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    lines.emplace_back();
   }
   const std::vector<collection_level> levels = split_collection(text);
   std::vector<solutions_entry> entries;
   size_t i = 0;
   for (const collection_level& level : levels) {
-    while (i < lines.size() && !reads_as_board_line(lines[i])) ++i;
-    while (i < lines.size() && reads_as_board_line(lines[i])) ++i;
+    // What follows a board belongs to it, up to the next board.
+    i = std::max(i, level.places.back().line);
     solutions_entry entry;
     entry.level = level;
     bool section = false;  // inside the first Solution section
     bool moves_read = false;
     bool bad = false;
-    for (; i < lines.size() && !reads_as_board_line(lines[i]); ++i) {
+    for (; i < lines.size() && !is_board_line(lines[i]); ++i) {
       const std::string& line = lines[i];
       if (section) {
         if (line.find_first_not_of(" \t") == std::string::npos) {

@@ -48,8 +48,7 @@ optimise_plan single_level_plan(const run_options& options, const optimise_setti
   level_status = read_level();
   // A rejected level has its own line to say; no solution could solve it.
   if (level_status != STATUS_OK && level_status != STATUS_TOO_MANY_BOXES) return plan;
-  const std::vector<collection_level> read = split_collection(level_text);
-  const std::vector<std::string> rows = read.empty() ? std::vector<std::string>() : read[0].rows;
+  const std::vector<std::string> rows = level_file_rows(level_text);
   std::vector<start_candidate> candidates;
   std::vector<std::string> notes;  // said once it is known whether the level is searched
   if (settings.from_given) {

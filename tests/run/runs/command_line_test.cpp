@@ -636,17 +636,17 @@ TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
       {"board past the bytes read", std::string(13000, ';') + "\n" + SOLVABLE_LEVEL, {},
        "rejected: no board lines within the first 12,000 bytes, the most of a level file that is read", 2},
       {"no player", "#####\n# $.#\n#####\n", {}, "rejected: no player (@ or +)\n", 2},
-      {"two players", "#####\n#@$.#\n#@  #\n#####\n", {}, "rejected: 2 players\n", 2},
+      {"two players", "#####\n#@$.#\n#@  #\n#####\n", {}, "rejected: 2 players (@ or +), the second at line 3, column 2\n", 2},
       {"no box", "#####\n#@ .#\n#####\n", {}, "rejected: no box\n", 2},
       {"no goal, no player", "#####\n# $ #\n#####\n", {}, "rejected: no player (@ or +), no goal\n", 2},
       {"blank line inside", "#####\n#@$.#\n\n#   #\n#####\n", {},
-       "rejected: a board of 2 rows and 5 columns, at least 3 of each; a blank line ends the board"
-       " after row 2, and board lines follow it\n", 2},
+       "rejected: line 3 is blank, so line 3 ends the board after line 2, and the board lines after it"
+       " are not read; a board of 2 rows and 5 columns, at least 3 of each\n", 2},
       {"tab in a row", "#####\n#@$.#\n#\t  #\n#####\n", {},
-       "a line with a tab (a tab is not floor) ends the board after row 2, and board lines follow it", 2},
+       "line 3, column 2 holds a tab, which is no board character, so line 3 ends the board after line 2", 2},
       {"51 columns", wall52 + "\n#@$." + std::string(47, ' ') + "#\n" + wall52 + "\n", {},
-       "a row reaches column 52, at most 50", 2},
-      {"open", "#####\n#@$. \n#####\n", {}, "rejected: the walls leave the player's area open at row 2 column 5\n", 2},
+       "line 1, column 51 holds '#', past the 50 columns a board may have (the board is 52 wide)", 2},
+      {"open", "#####\n#@$. \n#####\n", {}, "rejected: the walls leave the player's area open at line 2, column 5\n", 2},
       {"more boxes", "######\n#@$$.#\n######\n", {}, "rejected: 2 boxes and 1 goal\n", 2},
       {"more goals in closed walls", "#####\n#@$.#\n# . #\n#####\n", {}, "rejected: 1 box and 2 goals\n", 2},
       // More boxes than the pair takes: the feature-space search alone solves it.
