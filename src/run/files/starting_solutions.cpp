@@ -7,26 +7,10 @@
 #include "board/board_model.h"
 #include "optimiser/level_copy.h"
 #include "optimiser/solution_numbers.h"
+#include "run/files/board_match.h"
 #include "run/files/level_input.h"
 #include "run/portfolio/replay_check.h"
 #include "run/options/run_messages.h"
-
-namespace {
-
-// A row as another program may have written it: blanks at its end are no part of the board.
-std::string trimmed(const std::string& row) {
-  const size_t end = row.find_last_not_of(" \t");
-  return end == std::string::npos ? std::string() : row.substr(0, end + 1);
-}
-
-bool same_board(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (trimmed(a[i]) != trimmed(b[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 std::string read_starting_file(const std::string& name, starting_file& file) {
   file = starting_file{};
