@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "run/files/held_output.h"
 #include "run/files/solution_file.h"
 #include "run/options/run_messages.h"
 
@@ -27,10 +28,8 @@ std::string output_refusal(const run_options& options) {
     return std::string("-out names the level file ") +
            (is_stream(options.level_file) ? "that standard input reads" : quoted(options.level_file)) +
            " itself; nothing is written, so the level stays as it is";
-  if (!is_stream(options.solution_file) && !options.force &&
-      holds_other_than_solution(options.solution_file.c_str()))
-    return "the solution file " + quoted(options.solution_file) +
-           " holds something other than a solution, so it is left as it is; -force replaces it";
+  if (!options.force)
+    if (std::string refusal = held_output_refusal(options.solution_file); !refusal.empty()) return refusal;
   // Found now rather than after the whole time limit, when the result would be lost.
   if (!is_stream(options.solution_file)) {
     if (const std::string problem = solution_file_problem(options.solution_file.c_str()); !problem.empty())

@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "run/files/solutions_file.h"
+#include "run/files/output_lock.h"
 #include "run/options/run_messages.h"
 
 namespace {
@@ -21,20 +20,6 @@ std::string folder_of(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-// The file a write through this name changes: a symbolic link is followed to its target,
-// so that the link stays a link, as when the file is opened for writing.
-std::string written_path(const char* name) {
-  struct stat st;
-  if (lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = realpath(name, nullptr)) {
-      std::string path = real;
-      std::free(real);
-      return path;
-    }
-  }
-  return name;
 }
 
 std::string write_all(int fd, const char* text) {
@@ -74,48 +59,21 @@ int stream_of(const std::string& path) {
 
 std::string write_to_stream(int fd, const char* text) { return write_all(fd, text); }
 
-bool holds_other_than_solution(const char* name) {
+std::string written_path(const char* name) {
   struct stat st;
-  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (stream_of(name) >= 0) return false;  // written in place, never replaced
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;  // not readable: the write itself will say what is wrong
-  static const char OUT_OF_MEMORY[] = "Out of memory.";
-  // Enough of the start for the out-of-memory line and the mark of a solutions file.
-  constexpr size_t HEAD_BYTES = 64;
-  std::string head;
-  bool letters_only = true;
-  char buf[4096];
-  for (;;) {
-    const ssize_t got = read(fd, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    if (head.size() < HEAD_BYTES)
-      head.append(buf, std::min(static_cast<size_t>(got), HEAD_BYTES - head.size()));
-    for (ssize_t i = 0; i < got && letters_only; ++i)
-      letters_only = std::strchr("urdlURDL\r\n", buf[i]) != nullptr && buf[i] != '\0';
-    if (!letters_only && head.size() >= HEAD_BYTES) break;
+  if (lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = realpath(name, nullptr)) {
+      std::string path = real;
+      std::free(real);
+      return path;
+    }
   }
-  close(fd);
-  if (letters_only) return false;
-  // A solutions file of -level all holds boards as a collection does; only its first line
-  // tells the one from the other.
-  if (starts_with_solutions_mark(head)) return false;
-  const std::string line = OUT_OF_MEMORY;
-  return !(head == line || head == line + "\n" || head == line + "\r\n");
+  return name;
 }
 
-bool holds_solutions_file(const char* name) {
-  struct stat st;
-  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char head[128];
-  ssize_t got;
-  do got = read(fd, head, sizeof head);
-  while (got < 0 && errno == EINTR);
-  close(fd);
-  return got > 0 && starts_with_solutions_mark(std::string(head, static_cast<size_t>(got)));
+std::string lock_path_of(const std::string& name) {
+  if (is_stream(name) || !replaced_whole(name.c_str())) return "";
+  return written_path(name.c_str());
 }
 
 bool names_same_file(const char* a, const char* b) {
@@ -184,9 +142,16 @@ std::string write_file_whole(const char* name, const char* text) {
   }
   std::string error = write_all(fd, text);
   if (error.empty() && fsync(fd) != 0) error = error_text(errno);
+  // The run's lock goes with the name: the new file is locked before it takes it.
+  const int successor = error.empty() ? lock_successor(path, fd) : -1;
   if (close(fd) != 0 && error.empty()) error = error_text(errno);
   if (error.empty() && rename(temp.c_str(), path.c_str()) != 0) error = error_text(errno);
   if (!error.empty()) unlink(temp.c_str());
+  if (error.empty()) {
+    output_lock_moved(successor);
+  } else if (successor >= 0) {
+    close(successor);
+  }
   return error;
 }
 

@@ -10,14 +10,13 @@ bool names_same_file(const char* a, const char* b);
 // be written, or the name is a folder or a file that may not be written.
 std::string solution_file_problem(const char* name);
 
-// True when the name is a regular file that holds something other than a solution file's
-// text: move letters and line ends, or the out-of-memory line, or a solutions file of
-// -level all (known by its first line). Such a file was not written by this program, and
-// replacing it could lose a level or a collection.
-bool holds_other_than_solution(const char* name);
+// The file a write through this name changes: a symbolic link is followed to its target,
+// so that the link stays a link, as when the file is opened for writing.
+std::string written_path(const char* name);
 
-// True when the name is a regular file that starts with the mark of a solutions file.
-bool holds_solutions_file(const char* name);
+// The file the run's lock is taken on (see output_lock.h): the file that -out names, when it
+// is replaced whole; "" for a stream or what is written in place.
+std::string lock_path_of(const std::string& name);
 
 // Puts the text into the file whole. A regular file (or a new one) is written as a
 // temporary file in the same folder and renamed over it, so a reader sees the old file or

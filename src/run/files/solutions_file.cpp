@@ -6,12 +6,52 @@
 
 #include "run/files/collection_levels.h"
 #include "run/files/level_lines.h"
+#include "run/options/argument_check.h"
+#include "run/options/run_messages.h"
 
 bool starts_with_solutions_mark(const std::string& text) {
   const std::string mark = SOLUTIONS_FILE_MARK;
   if (text.compare(0, mark.size(), mark) != 0) return false;
   const std::string rest = text.substr(mark.size());
   return rest.empty() || rest[0] == '\n' || rest.rfind("\r\n", 0) == 0;
+}
+
+namespace {
+
+std::string solved_note(size_t solved, size_t levels) {
+  return "Solved: " + std::to_string(solved) + " of " + counted(static_cast<int64_t>(levels), "level", "levels");
+}
+
+}  // namespace
+
+std::vector<std::string> solutions_notes(const std::string& level_file, int time_limit, size_t solved, size_t levels) {
+  return {":: Levels of " + level_source(level_file) + ", solved by " + version_text() + " with " +
+              std::to_string(time_limit) + " s a level",
+          solved_note(solved, levels)};
+}
+
+std::vector<std::string> read_solutions_notes(const std::string& text) {
+  std::vector<std::string> notes;
+  size_t at = text.find('\n');
+  while (at != std::string::npos && at + 1 < text.size()) {
+    size_t end = text.find('\n', at + 1);
+    std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) break;
+    notes.push_back(std::move(line));
+    at = end;
+  }
+  return notes;
+}
+
+std::vector<std::string> notes_counting(std::vector<std::string> notes, size_t solved, size_t levels) {
+  for (std::string& note : notes)
+    if (note.rfind("Solved: ", 0) == 0) {
+      note = solved_note(solved, levels);
+      return notes;
+    }
+  notes.push_back(solved_note(solved, levels));
+  return notes;
 }
 
 std::string solutions_file_text(const std::vector<std::string>& notes,

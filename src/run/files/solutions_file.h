@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ struct solutions_entry {
   std::string moves;  // when solved: the move letters, empty for a level solved as it stands
   std::string why;    // when not: why, for the note
 };
+
+// The notes of a run's solutions file: what the levels are, by what they were solved, with
+// which limit; then "Solved: K of N levels".
+std::vector<std::string> solutions_notes(const std::string& level_file, int time_limit, size_t solved, size_t levels);
+
+// The notes of a solutions file: its lines after the mark, up to the first blank line.
+std::vector<std::string> read_solutions_notes(const std::string& text);
+
+// The notes with their "Solved: K of N levels" line (put last when there is none) counting
+// anew: a file that another run keeps up to date says what it holds now.
+std::vector<std::string> notes_counting(std::vector<std::string> notes, size_t solved, size_t levels);
 
 // The whole file: the mark, then the notes (one line each), then the levels.
 std::string solutions_file_text(const std::vector<std::string>& notes,

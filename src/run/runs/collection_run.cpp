@@ -9,7 +9,6 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/options/argument_check.h"
 #include "run/portfolio/extra_searches.h"
 #include "run/files/level_input.h"
 #include "run/runs/level_jobs.h"
@@ -19,6 +18,10 @@
 #include "run/runs/search_count.h"
 #include "run/portfolio/solve_driver.h"
 #include "run/runs/single_run.h"
+#include "run/files/board_match.h"
+#include "run/files/held_output.h"
+#include "run/files/output_lock.h"
+#include "run/files/solution_choice.h"
 #include "run/files/solution_file.h"
 #include "run/files/solutions_file.h"
 #include "run/files/starting_solutions.h"
@@ -40,65 +43,83 @@ struct level_slot {
   start_candidate start;
 };
 
-// Reads an earlier run's solutions file at `name` into the slots, when it is one of this
-// collection: its levels, in order, are levels of the collection in order (a run of a
-// selection writes fewer). Returns false when it is none, or one of another collection.
-bool take_old_file(const std::string& name, std::vector<level_slot>& slots) {
-  if (is_stream(name) || !replaced_whole(name.c_str())) return false;
-  std::string text;
-  bool cut = false;
-  if (read_collection_file(name, text, cut) != 0 || cut || !starts_with_solutions_mark(text)) return false;
-  const std::vector<solutions_entry> old = read_solutions_entries(text);
-  if (old.empty()) return false;
-  std::vector<size_t> at;
-  size_t k = 0;
-  for (const solutions_entry& entry : old) {
-    while (k < slots.size() && slots[k].level->rows != entry.level.rows) ++k;
-    if (k == slots.size()) return false;
-    at.push_back(k++);
-  }
+// An earlier run's solutions file, read into the slots: each entry goes to the level of the
+// same board, wherever the collection now puts it; a solution counts only when it replays
+// on the level. The entries of boards the collection no longer holds stay as they were.
+struct old_file {
+  bool read = false;     // -out is a solutions file with at least one level
+  size_t matched = 0;    // its entries of this collection's boards
+  size_t failed = 0;     // of those, the solved ones whose moves no longer replay
+  std::vector<solutions_entry> others;  // its entries of other boards, in its order
+};
+
+old_file take_old_file(const held_output& held, std::vector<level_slot>& slots,
+                       const std::vector<collection_level>& levels) {
+  old_file file;
+  if (held.what != held_output::kind::solutions_file) return file;
+  std::vector<solutions_entry> old = read_solutions_entries(held.text);
+  if (old.empty()) return file;
+  file.read = true;
+  const std::vector<size_t> at = match_by_board(old, levels);
   for (size_t i = 0; i < old.size(); ++i) {
+    if (at[i] == NO_LEVEL) {
+      file.others.push_back(std::move(old[i]));
+      continue;
+    }
+    ++file.matched;
     level_slot& slot = slots[at[i]];
     slot.in_old_file = true;
-    slot.old = old[i];
+    slot.old = std::move(old[i]);
     slot.old.level = *slot.level;
     if (slot.old.solved && !moves_solve(*slot.level, slot.old.moves)) {
       slot.old.solved = false;
       slot.old.moves.clear();
       slot.old.why = "the solution an earlier run wrote here failed the replay check";
       slot.old_failed = true;
+      ++file.failed;
     }
   }
-  return true;
+  return file;
+}
+
+// Whether the slot's new solution takes the place of its old one: the better by `goal` is
+// kept, the old on a tie.
+bool found_replaces_old(const level_slot& slot, optimiser::metric goal) {
+  if (!slot.found.solved) return false;
+  if (!(slot.in_old_file && slot.old.solved)) return true;
+  return replaces_earlier(slot.old.moves, slot.found.moves, goal);
 }
 
 // What the file holds for a slot now, or null when it holds nothing yet.
-const solutions_entry* entry_of(const level_slot& slot) {
+const solutions_entry* entry_of(const level_slot& slot, optimiser::metric goal) {
   if (slot.searched) {
-    // An old solution outlives a new run that finds none (-force searches again).
-    if (!slot.found.solved && slot.in_old_file && slot.old.solved) return &slot.old;
+    // An old solution outlives a new run that finds none, or a worse one (-force searches again).
+    if (!found_replaces_old(slot, goal) && slot.in_old_file && slot.old.solved) return &slot.old;
     return &slot.found;
   }
   return slot.in_old_file ? &slot.old : nullptr;
 }
 
-std::string file_text(const run_options& options, const std::vector<level_slot>& slots) {
+// The collection's levels in its order, then the old file's levels of other boards.
+std::string file_text(const run_options& options, const std::vector<level_slot>& slots,
+                      const std::vector<solutions_entry>& others) {
   std::vector<solutions_entry> entries;
   size_t levels = 0;
   size_t solved = 0;
   for (const level_slot& slot : slots) {
     if (!slot.chosen && !slot.in_old_file) continue;
     ++levels;
-    if (const solutions_entry* entry = entry_of(slot)) {
+    if (const solutions_entry* entry = entry_of(slot, options.goal)) {
       entries.push_back(*entry);
       solved += entry->solved ? 1 : 0;
     }
   }
-  const std::vector<std::string> notes = {
-      ":: Levels of " + level_source(options.level_file) + ", solved by " + version_text() +
-          " with " + std::to_string(time_limit) + " s a level",
-      "Solved: " + std::to_string(solved) + " of " + counted(static_cast<int64_t>(levels), "level", "levels")};
-  return solutions_file_text(notes, entries);
+  for (const solutions_entry& entry : others) {
+    entries.push_back(entry);
+    ++levels;
+    solved += entry.solved ? 1 : 0;
+  }
+  return solutions_file_text(solutions_notes(options.level_file, time_limit, solved, levels), entries);
 }
 
 // With -optimize: each chosen level's best solution to start from, of the old file's (unless
@@ -151,24 +172,57 @@ int32_t run_collection(const run_options& options, const optimise_settings& sett
   for (size_t k = 0; k < levels.size(); ++k) slots[k].level = &levels[k];
   for (const int64_t number : chosen) slots[static_cast<size_t>(number - 1)].chosen = true;
 
-  // Going on where an earlier run stopped: the levels its file solves are kept.
-  size_t kept = 0;
-  size_t failed = 0;
-  if (take_old_file(name, slots)) {
-    for (const level_slot& slot : slots) {
-      kept += slot.chosen && slot.old.solved ? 1 : 0;
-      failed += slot.chosen && slot.old_failed ? 1 : 0;
+  // Going on where an earlier run stopped: the levels its file solves are kept, found by
+  // their boards; a file of another collection is not written over without -force.
+  old_file old = take_old_file(read_held_output(name), slots, levels);
+  if (old.read && old.matched == 0) {
+    if (!options.force) {
+      say("the solutions file " + quoted(name) + " holds no level of " + level_source(options.level_file) +
+          " (none of its " + counted(static_cast<int64_t>(old.others.size()), "board", "boards") +
+          " is there), so this run would take the place of all it holds; it is left as it is; give another -out"
+          " for this collection, or add -force to replace the file");
+      release_working_areas();
+      return EXIT_USAGE;
     }
-    if (tell && kept + failed > 0) {
-      std::string line = quoted(name) + " already solves " + counted(static_cast<int64_t>(kept), "level", "levels") +
-                         " of the " + std::to_string(chosen.size()) + " chosen";
-      line += options.force      ? "; -force searches them again, and each keeps its solution when no new one is found"
-              : options.optimise ? "; -optimize starts from those solutions instead of searching"
-                                 : ", kept and not searched again";
+    old = old_file{};  // -force: the file gives way to this run's levels
+  }
+  if (old.read) {
+    size_t kept = 0;
+    size_t unsolved = 0;
+    size_t missing = 0;
+    for (const level_slot& slot : slots) {
+      if (!slot.chosen) continue;
+      kept += slot.old.solved ? 1 : 0;
+      unsolved += slot.in_old_file && !slot.old.solved && !slot.old_failed ? 1 : 0;
+      missing += slot.in_old_file ? 0 : 1;
+    }
+    size_t failed = 0;
+    for (const level_slot& slot : slots) failed += slot.chosen && slot.old_failed ? 1 : 0;
+    // Levels it holds that the collection no longer does are news to a person, said always.
+    if (tell || !old.others.empty()) {
+      const std::string of_chosen = " of the " + std::to_string(chosen.size()) + " chosen";
+      std::string line = quoted(name) + (kept > 0 ? " already solves " +
+                                                        counted(static_cast<int64_t>(kept), "level", "levels") + of_chosen
+                                                  : " solves none" + of_chosen);
+      if (kept > 0)
+        line += options.force ? "; -force searches them again, and each keeps the better of its two solutions by " +
+                                    measure_text(options.goal)
+                : options.optimise ? "; -optimize starts from those solutions instead of searching"
+                                   : ", kept and not searched again";
       if (failed > 0)
         line += "; " + counted(static_cast<int64_t>(failed), "solution", "solutions") +
                 " there failed the replay check and " + (failed == 1 ? "its level is" : "their levels are") +
                 " searched again";
+      if (unsolved > 0)
+        line += "; " + counted(static_cast<int64_t>(unsolved), "level", "levels") + " not solved there " +
+                (unsolved == 1 ? "is" : "are") + " searched again";
+      if (missing > 0)
+        line += "; " + counted(static_cast<int64_t>(missing), "chosen level", "chosen levels") +
+                " whose board is not in it " + (missing == 1 ? "is" : "are") + " searched";
+      if (!old.others.empty())
+        line += "; " + counted(static_cast<int64_t>(old.others.size()), "level", "levels") + " of it whose board " +
+                level_source(options.level_file) + " no longer holds " + (old.others.size() == 1 ? "stays" : "stay") +
+                " in it as " + (old.others.size() == 1 ? "it was" : "they were") + ", after the collection's";
       say(line);
     }
   }
@@ -181,7 +235,7 @@ int32_t run_collection(const run_options& options, const optimise_settings& sett
   std::string written_text;
   bool write_failed = false;
   auto write_now = [&] {
-    const std::string text = file_text(options, slots);
+    const std::string text = file_text(options, slots, old.others);
     if (text == written_text) return true;
     // One failure is said once; the next level tries again.
     if (write_file_whole(name.c_str(), text.c_str()).empty()) {
@@ -208,10 +262,20 @@ int32_t run_collection(const run_options& options, const optimise_settings& sett
       slot.found.why = ending.line;
     }
     ++searched;
-    const bool old_kept = !slot.found.solved && slot.in_old_file && slot.old.solved;
-    if (tell)
-      say(heading_of(k) + " (" + level.title + "): " + ending.line +
-          (old_kept ? "; the earlier solution is kept" : ""));
+    if (tell) {
+      std::string note;
+      if (slot.in_old_file && slot.old.solved) {
+        const std::string* found = slot.found.solved ? &slot.found.moves : nullptr;
+        if (found_replaces_old(slot, options.goal)) {
+          // Optimised from the earlier solution, the line says so already.
+          if (!(slot.has_start && !slot.start.named)) note = "; " + replaced_earlier_note(slot.old.moves, options.goal);
+        } else if (!found || replaces_earlier(*found, slot.old.moves, options.goal)) {
+          // A tie keeps the earlier and needs no word.
+          note = "; " + kept_earlier_note("", slot.old.moves, found, options.goal);
+        }
+      }
+      say(heading_of(k) + " (" + level.title + "): " + ending.line + note);
+    }
     if (rewritten && !write_now() && tell && write_failed)
       say("the solutions file " + quoted(name) + " could not be written after this level; it is tried again");
   };
@@ -240,8 +304,12 @@ int32_t run_collection(const run_options& options, const optimise_settings& sett
   if (jobs <= 1 || order.size() <= 1) {
     for (const size_t k : order) {
       const run_ending ending = solve_slot(k);
-      if (stop_signal() != 0) break;
+      // A level stopped while its solution was optimised keeps the best so far, which has
+      // passed the replay check; one stopped in its search has none.
+      const bool optimised = options.optimise && ending.code == EXIT_SOLVED;
+      if (stop_signal() != 0 && !optimised) break;
       level_ended(k, ending, ending.code == EXIT_SOLVED ? std::string(solution_text) : "");
+      if (stop_signal() != 0) break;
     }
   } else {
     // Each level in a process of its own; with one core a level, each on a core of its own.
@@ -265,16 +333,17 @@ int32_t run_collection(const run_options& options, const optimise_settings& sett
                        counted(static_cast<int64_t>(searched), "level", "levels") +
                        " of this run among them; the same command goes on from there"
                  : "the solution file " + quoted(name) + " is left as it was"));
+    unlock_output();
     if (!options.status) end_by_stop_signal(signal_number);
     return 128 + signal_number;
   }
 
-  const std::string text = file_text(options, slots);
+  const std::string text = file_text(options, slots, old.others);
   const bool written = (rewritten && text == written_text) || write_output(name, text, true);
   size_t solved = 0;
   for (const level_slot& slot : slots)
     if (slot.chosen)
-      if (const solutions_entry* entry = entry_of(slot)) solved += entry->solved ? 1 : 0;
+      if (const solutions_entry* entry = entry_of(slot, options.goal)) solved += entry->solved ? 1 : 0;
   if (tell)
     say("solved " + std::to_string(solved) + " of " + counted(static_cast<int64_t>(chosen.size()), "level", "levels") +
         " in " + seconds_text(clock_us() - started_us) +

@@ -11,7 +11,9 @@
 #include "base/working_areas.h"
 #include "run/options/argument_check.h"
 #include "run/runs/collection_run.h"
+#include "run/files/held_output.h"
 #include "run/files/optimise_settings.h"
+#include "run/files/output_lock.h"
 #include "run/files/output_refusal.h"
 #include "run/files/run_plan.h"
 #include "run/runs/level_jobs.h"
@@ -39,7 +41,10 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
     std::printf("%s\n", version_text());
     return 0;
   }
-  auto finish = [&](int32_t code) { return options.status ? code : 0; };
+  auto finish = [&](int32_t code) {
+    unlock_output();
+    return options.status ? code : 0;
+  };
   const bool tell = options.verbose || isatty(2);
   for (const std::string& slip : options.slips) say(slip);
   if (options.request == run_options::request_t::usage_error) {
@@ -47,6 +52,12 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
     return finish(EXIT_USAGE);
   }
   if (const std::string refusal = output_refusal(options); !refusal.empty()) {
+    say(refusal);
+    return finish(EXIT_USAGE);
+  }
+  // One run at a time on a solution file, until the run's end.
+  if (const std::string refusal = lock_output(options.solution_file, lock_path_of(options.solution_file));
+      !refusal.empty()) {
     say(refusal);
     return finish(EXIT_USAGE);
   }
@@ -106,5 +117,7 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   catch_stop_signals();
   if (plan.kind == run_plan::collection)
     return finish(run_collection(options, settings, plan.levels, plan.chosen, threads, jobs, started_us));
-  return finish(run_single_level(options, settings, threads, started_us, plan.other_levels, plan.text_cut));
+  const size_t index = plan.kind == run_plan::one_of_collection ? static_cast<size_t>(plan.chosen[0] - 1) : 0;
+  return finish(
+      run_single_level(options, settings, threads, started_us, plan.levels, index, plan.other_levels, plan.text_cut));
 }

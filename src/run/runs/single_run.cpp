@@ -11,7 +11,12 @@
 #include "run/portfolio/extra_searches.h"
 #include "run/runs/live_line.h"
 #include "run/options/run_messages.h"
+#include "run/files/held_output.h"
+#include "run/files/level_entry.h"
+#include "run/files/output_lock.h"
+#include "run/files/solution_choice.h"
 #include "run/files/solution_file.h"
+#include "run/files/starting_solutions.h"
 #include "run/portfolio/solve_driver.h"
 #include "run/runs/stop_signals.h"
 
@@ -37,10 +42,11 @@ run_ending solve_level_text(int32_t threads, const std::string& heading, bool te
 namespace {
 
 // The solutions a single level may start from: -from's for its board, and, unless -force
-// asks for a new search, what -out holds from an earlier run. Those that do not solve the
-// level are said, each in a line (-out's only to a person who is told how the run ends).
+// asks for a new search, what -out holds for it from an earlier run (`earlier`). Those that
+// do not solve the level are said, each in a line (-out's only to a person who is told how
+// the run ends).
 optimise_plan single_level_plan(const run_options& options, const optimise_settings& settings, int64_t started_us,
-                                bool tell) {
+                                bool tell, const std::string* earlier) {
   optimise_plan plan;
   plan.goal = options.goal;
   plan.deadline_ms = started_us / 1000 + int64_t{time_limit} * 1000;
@@ -56,12 +62,7 @@ optimise_plan single_level_plan(const run_options& options, const optimise_setti
     for (const std::string& moves : moves_for_board(settings.from, rows)) candidates.push_back({moves, source, true});
     if (candidates.empty()) notes.push_back(source + " holds no solution for this level's board");
   }
-  const std::string& out = options.solution_file;
-  starting_file held;
-  if (!options.force && !is_stream(out) && replaced_whole(out.c_str()) && access(out.c_str(), R_OK) == 0 &&
-      read_starting_file(out, held).empty())
-    for (const std::string& moves : moves_for_board(held, rows))
-      candidates.push_back({moves, "the solution in " + quoted(out)});
+  if (!options.force && earlier) candidates.push_back({*earlier, "the solution in " + quoted(options.solution_file)});
   const start_choice choice = choose_start(candidates, options.goal);
   for (const start_candidate& failed : choice.failed)
     if (tell || failed.named)
@@ -76,34 +77,99 @@ optimise_plan single_level_plan(const run_options& options, const optimise_setti
 }  // namespace
 
 int32_t run_single_level(const run_options& options, const optimise_settings& settings, int32_t threads,
-                         int64_t started_us, const std::string& other_levels, bool text_cut) {
+                         int64_t started_us, const std::vector<collection_level>& collection, size_t index,
+                         const std::string& other_levels, bool text_cut) {
   const bool tell = options.verbose || isatty(2);
+  const std::string& out = options.solution_file;
+  // What -out holds is settled before the search: a solutions file of another collection
+  // is refused at once, not after the whole time limit.
+  std::vector<collection_level> alone;
+  if (collection.empty()) {
+    std::vector<collection_level> read = split_collection(level_text);
+    if (!read.empty()) alone.push_back(std::move(read[0]));
+  }
+  const std::vector<collection_level>& levels = collection.empty() ? alone : collection;
+  const single_output output = plan_single_output(out, read_held_output(out), options.level_file, levels,
+                                                  levels.empty() ? 0 : index, options.force);
+  if (output.how == single_output::way::refuse) {
+    say(output.refusal);
+    release_working_areas();
+    return EXIT_USAGE;
+  }
+  // The file's solution counts only when it solves the level as read.
+  level_status = read_level();
+  const bool has_earlier = output.has_earlier && put_solution_text(output.earlier);
+  const std::string where = is_stream(out) ? "" : "in " + quoted(out);
+
   optimise_plan plan;
   optimise_report report;
-  if (options.optimise) plan = single_level_plan(options, settings, started_us, tell);
+  if (options.optimise)
+    plan = single_level_plan(options, settings, started_us, tell, output.has_earlier ? &output.earlier : nullptr);
   solve_level_text(threads, "", text_cut, options.optimise ? &plan : nullptr, &report);
   release_working_areas();
-  // A run stopped by a signal writes nothing; it says so, and ends as the signal would
+  const bool solved = run_status == STATUS_SOLVED;
+  const std::string found = solved ? std::string(solution_text) : "";
+  // A run stopped by a signal writes what it has that replays (an -optimize run the best
+  // of the optimiser so far) and nothing else; it says so, and ends as the signal would
   // have ended it (with -status: 128 plus the signal's number, as a shell reports it).
-  if (const int signal_number = stop_signal()) {
+  const int signal_number = stop_signal();
+  if (signal_number != 0 && !solved) {
     say(std::string("stopped by ") + stop_signal_name(signal_number) + "; " +
-        (is_stream(options.solution_file)
-             ? std::string("nothing is written to standard output")
-             : "the solution file " + quoted(options.solution_file) + " is left as it was"));
+        (is_stream(out) ? std::string("nothing is written to standard output")
+                        : "the solution file " + quoted(out) + " is left as it was"));
+    unlock_output();
     if (!options.status) end_by_stop_signal(signal_number);
     return 128 + signal_number;
   }
+
+  // Never a solution traded for a worse one: the earlier stays unless this run's is better.
+  const bool keep_earlier = has_earlier && (!solved || !replaces_earlier(output.earlier, found, options.goal));
+  const std::string* kept = keep_earlier ? &output.earlier : solved ? &found : nullptr;
   std::string text;
-  if (run_status == STATUS_SOLVED) text = std::string(solution_text) + "\n";
-  const bool written = write_output(options.solution_file, text, false);
+  if (output.how == single_output::way::entry) {
+    solutions_entry entry;
+    entry.level = levels[index];
+    // A level file names its level by a number at most; the entry keeps the name it has.
+    if (collection.empty() && !output.put_in) entry.level.title = output.entries[output.at].level.title;
+    entry.solved = kept != nullptr;
+    if (kept) {
+      entry.moves = *kept;
+    } else {
+      entry.why = ending_of_run(clock_us() - started_us, text_cut).line;
+    }
+    text = single_output_text(output, entry);
+  } else if (kept) {
+    text = *kept + "\n";
+  }
+  const bool written = write_output(out, text, output.how == single_output::way::entry);
+  if (signal_number != 0) {
+    const std::string what =
+        keep_earlier ? kept_earlier_note(where, output.earlier, &found, options.goal)
+                     : std::string(report.ran ? "the best solution the optimiser had found (" : "the solution found (") +
+                           moves_and_pushes(found) + ") is written" +
+                           (is_stream(out) ? " to standard output" : " to " + quoted(out));
+    say(std::string("stopped by ") + stop_signal_name(signal_number) + "; " +
+        (written ? what : "nothing could be written"));
+    unlock_output();
+    if (!options.status) end_by_stop_signal(signal_number);
+    return 128 + signal_number;
+  }
   reap_unstarted_searches(true);
   // The time of the whole run, the reading of the level included.
-  const run_ending ending = ending_of_run(clock_us() - started_us, text_cut);
+  run_ending ending = ending_of_run(clock_us() - started_us, text_cut);
   if (tell) say(ending.line);
   if (report.ran) {
     if (tell) say("solution: " + optimiser::numbers_text(report.written));
     if (tell || report.replay_failed) say(optimised_line(report));
   }
+  // A tie leaves the file as it was and needs no word.
+  if (tell && keep_earlier && (!solved || replaces_earlier(found, output.earlier, options.goal)))
+    say(kept_earlier_note(where, output.earlier, solved ? &found : nullptr, options.goal));
+  // Optimised from the earlier solution, the optimiser's line says so already.
+  if (tell && has_earlier && !keep_earlier && !(plan.has_start && !plan.start.named))
+    say(replaced_earlier_note(output.earlier, options.goal));
   if (!other_levels.empty() && ending.code != EXIT_REJECTED) say(other_levels);
+  // A level whose file keeps a solution that replays counts as solved.
+  if (keep_earlier) ending.code = EXIT_SOLVED;
   return written ? ending.code : EXIT_USAGE;
 }

@@ -63,7 +63,7 @@ TEST_F(ProgramRun, AStoppedCollectionRunKeepsItsLevelsAndTheSameCommandGoesOn) {
     const run_result second = run(again);
     EXPECT_EQ(second.exit_code, 1);
     EXPECT_NE(second.err.find("pushsolve: 'sols.sok' already solves 2 levels of the 3 chosen, kept and"
-                              " not searched again\n"),
+                              " not searched again; 1 chosen level whose board is not in it is searched\n"),
               std::string::npos)
         << second.err;
     EXPECT_EQ(count_of(second.err, "pushsolve: level "), 1u) << second.err;

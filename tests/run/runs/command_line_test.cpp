@@ -171,6 +171,7 @@ TEST_F(ProgramRun, ATimeThatIsNoWholeNumberIsSaidWithItsReading) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE("'" + c.time + "'");
+    unlink(path("sol.txt").c_str());
     const run_result r = run({"-in", "level.txt", "-out", "sol.txt", "-time", c.time});
     expect_clean_exit(r);
     EXPECT_EQ(r.out, "");
@@ -197,8 +198,7 @@ TEST_F(ProgramRun, ATimeThatIsNoWholeNumberIsSaidWithItsReading) {
 
 TEST_F(ProgramRun, NegativeTimeEndsAtOnceWithEmptyFile) {
   write_file("level.txt", TWO_MOVE_LEVEL);
-  expect_clean_exit(run({"-in", "level.txt", "-out", "sol.txt"}));
-  expect_solution("sol.txt", TWO_MOVE_LEVEL);
+  write_file("sol.txt", "uuRRdLLd\n");  // a solution of another level
   run_result r = run({"-in", "level.txt", "-out", "sol.txt", "-time", "-5"});
   expect_clean_exit(r);
   EXPECT_LT(r.seconds, 3.0);

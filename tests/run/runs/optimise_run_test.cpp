@@ -203,19 +203,20 @@ TEST_F(ProgramRun, OptimizeWritesASolutionNoWorseThanItsStart) {
 }
 
 // A solution to start from takes the search's place: with no time left the start is
-// written as it is, where the search would have found nothing.
+// written as it is, where the search finds nothing (and says so).
 TEST_F(ProgramRun, AStartingSolutionTakesTheSearchsPlace) {
   write_file("level.txt", TWO_BOXES_IN_ROWS);
   const std::string pad = padded(TWO_BOXES_IN_ROWS, "rRRlldRR");
   ASSERT_TRUE(independent_replay(TWO_BOXES_IN_ROWS, pad));
   write_file("sol.txt", pad + "\n");
   const run_result started =
-      run({"-in", "level.txt", "-out", "sol.txt", "-time", "-1", "-optimize", "moves", "-status"});
+      run({"-in", "level.txt", "-out", "sol.txt", "-time", "-1", "-optimize", "moves", "-status", "-v"});
   EXPECT_EQ(started.exit_code, 0) << started.err;
   EXPECT_EQ(read_file("sol.txt"), pad + "\n");
-  const run_result searched = run({"-in", "level.txt", "-out", "sol.txt", "-time", "-1", "-status"});
-  EXPECT_EQ(searched.exit_code, 1) << searched.err;
-  EXPECT_EQ(read_file("sol.txt"), "");
+  EXPECT_NE(started.err.find("(the solution in 'sol.txt')"), std::string::npos) << started.err;
+  const run_result searched = run({"-in", "level.txt", "-out", "sol.txt", "-time", "-1", "-status", "-v"});
+  EXPECT_NE(searched.err.find("pushsolve: no solution found"), std::string::npos) << searched.err;
+  EXPECT_EQ(searched.err.find("optimised from"), std::string::npos) << searched.err;
 }
 
 // A level whose first solution walks twice as far as it need: the optimiser gets the time
@@ -282,7 +283,7 @@ TEST_F(ProgramRun, ACollectionRunOptimisesTheSolutionsItAlreadyHas) {
       run({"-in", "levels.txt", "-out", "sols.sok", "-level", "all", "-optimize", "moves", "-v", "-status"});
   EXPECT_EQ(resumed.exit_code, 0) << resumed.err;
   EXPECT_NE(resumed.err.find("pushsolve: 'sols.sok' already solves 2 levels of the 3 chosen; -optimize starts from"
-                             " those solutions instead of searching\n"),
+                             " those solutions instead of searching; 1 chosen level whose board is not in it is searched\n"),
             std::string::npos)
       << resumed.err;
   for (const char* line : {"level 1 of 3 (One push): solved: ", "level 2 of 3 (Two boxes): solved: "}) {
