@@ -13,7 +13,9 @@ namespace {
 
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-bool asks_help(const char* arg) { return same(arg, "-h") || same(arg, "--help"); }
+bool asks_help(const char* arg) { return same(arg, "-h") || same(arg, "-help") || same(arg, "--help"); }
+
+bool asks_version(const char* arg) { return same(arg, "-version") || same(arg, "--version"); }
 
 // A dash and then a letter or a second dash: what a person types as an option. "-5" stays
 // a negative time and "-" a file name.
@@ -88,6 +90,16 @@ const char* value_name(const char* option) {
 
 argument_check check_arguments(int argc, char** argv, const program_options& options) {
   argument_check check;
+  auto error_with_status = [&](const std::string& what, const std::string& aside = "") {
+    if (check.error_with_status.empty())
+      check.error_with_status = what + " is a usage error with -status; nothing is searched" + aside;
+  };
+  bool only_switches = true;
+  for (int i = 1; i < argc; ++i) only_switches = only_switches && is_switch(argv[i]);
+  if (only_switches) {
+    check.request = argument_request::usage;
+    return check;
+  }
   bool help = false;
   bool version = false;
   const char* asked = nullptr;              // the help or version argument as given
@@ -105,11 +117,15 @@ argument_check check_arguments(int argc, char** argv, const program_options& opt
         continue;
       }
       const char* value = argv[i + 1];
-      if (value[0] == '\0') {
+      // Each other option's empty value gets the line that says what is used instead.
+      if (value[0] == '\0' && file >= 0) {
         check.slips.push_back(std::string("the value after ") + arg + " is empty");
-        if (file >= 0) value_reported[file] = true;
+        value_reported[file] = true;
       } else if (looks_like_option(value)) {
         check.slips.push_back(quoted(value) + " after " + arg + " is taken as " + value_name(arg));
+        const bool names_file = file >= 0 || same(arg, "-from");
+        error_with_status("an option name where a value belongs",
+                          names_file ? std::string(" (a file named ") + value + " is reached as ./" + value + ")" : "");
         // The walk takes an option word there as an option in its turn as well.
         if (takes_value(value)) {
           ++i;
@@ -117,7 +133,7 @@ argument_check check_arguments(int argc, char** argv, const program_options& opt
         }
       }
       i += 2;
-    } else if (asks_help(arg) || same(arg, "--version")) {
+    } else if (asks_help(arg) || asks_version(arg)) {
       if (asks_help(arg)) {
         help = true;
       } else {
@@ -133,11 +149,12 @@ argument_check check_arguments(int argc, char** argv, const program_options& opt
                             (meant ? std::string(" (did you mean ") + meant + "?)"
                                    : std::string(" (the options are -in, -out, -time, -cores, -level,"
                                                  " -jobs, -optimize, -from, -force, -v and -status)")));
-      check.unknown_option = true;
+      error_with_status("an unknown option");
       // A mistyped option usually has its value after it; one message is enough for both.
       i += i + 1 < argc && !looks_like_option(argv[i + 1]) ? 2 : 1;
     } else {
       check.slips.push_back("stray argument " + quoted(arg) + ": every value follows its option");
+      error_with_status("a stray argument");
       ++i;
     }
   }
@@ -180,15 +197,16 @@ const char* usage_text() {
          "  -time SECONDS      time limit in whole seconds; 600 when absent, 0 or without\n"
          "                     digits; any other value is read up to its first non-digit\n"
          "                     (1.5 as 1), with a line on standard error saying so\n"
-         "  -cores N           searches at once, one core each; 2 when absent: the pair of\n"
-         "                     searches, and a second way of the first search once the\n"
-         "                     second has ended; each further core runs one more way.\n"
-         "                     Held to the cores this process may use and to the memory\n"
-         "                     free (up to 1.9 GB a search), with a line saying so; 1 runs\n"
-         "                     the pair alone\n"
+         "  -cores N           searches at once, one core each; 2 when absent. Each core\n"
+         "                     more tries one more way of searching beside the others, so\n"
+         "                     that hard and large levels are solved sooner or at all,\n"
+         "                     for up to 1.9 GB of memory more. Held to the cores this\n"
+         "                     process may use and to the memory free, with a line saying\n"
+         "                     so; 1 keeps the whole run on one core\n"
          "  -level N           solve the N-th level of a collection file (counted from 1,\n"
-         "                     as bench/collection_runner.py numbers them); the whole\n"
-         "                     file is read, each level as a level file alone\n"
+         "                     as the collection runner bench/collection_runner.py of\n"
+         "                     the source tree numbers them); the whole file is read,\n"
+         "                     each level as a level file alone\n"
          "  -level LIST        solve some levels of a collection, a list of numbers and\n"
          "                     ranges as 3-7 or 1-20,25, or -level all for every level,\n"
          "                     each with the whole time limit, into one solutions file:\n"
@@ -218,12 +236,15 @@ const char* usage_text() {
          "                     (always so when standard error is a terminal); with\n"
          "                     -optimize, the solution's numbers and what it came from\n"
          "  -status            exit code 0 solved, 1 no solution found or none exists,\n"
-         "                     2 level rejected, 3 usage error (missing option, level file\n"
-         "                     not opened, -level past the last level, solution file\n"
-         "                     refused or not written); with -level all 0 when every level\n"
-         "                     was solved, else 1; 130 after Ctrl-C, 143 after SIGTERM\n"
-         "  -h, --help         show this text\n"
-         "  --version          show the version\n"
+         "                     2 level rejected, 3 usage error (missing option, unknown\n"
+         "                     option, an option name where a value belongs, stray\n"
+         "                     argument, level file not opened, -level past the last\n"
+         "                     level, solution file refused or not written); with\n"
+         "                     -level all 0 when every level was solved, else 1; 130\n"
+         "                     after Ctrl-C, 143 after SIGTERM\n"
+         "  -h, -help, --help  show this text\n"
+         "  -version, --version\n"
+         "                     show the version\n"
          "\n"
          "The solution file is empty when the level is rejected or no solution is found\n"
          "in time, and holds \"Out of memory.\" when the working memory (about 3.6 GB of\n"

@@ -6,13 +6,18 @@
 
 // A person's view of the command line, kept apart from the option walk: it never changes
 // which files a call reads or writes, it only finds what to tell the person.
-enum class argument_request { solve, help, version };
+// `usage`: a call with nothing to do (no argument but switches), answered with the usage
+// on standard error.
+enum class argument_request { solve, help, version, usage };
 
 struct argument_check {
   argument_request request = argument_request::solve;
   // One line each, without "pushsolve: " and without the line end, for standard error.
   std::vector<std::string> slips;
-  bool unknown_option = false;  // a word that looks like an option and is none
+  // The line that makes the call a usage error with -status, or "": the first unknown
+  // option, option name where a value belongs, or stray argument. A caller that counts on
+  // the exit code must not get a run other than the one it meant.
+  std::string error_with_status;
 };
 
 // Help and version are honoured only when the call does not name both files, so a call

@@ -40,6 +40,7 @@ program_options walk_options(int argc, char** argv) {
       options.time_given = true;
     } else if (std::strcmp(arg, "-cores") == 0) {
       options.cores_text = argv[i + 1];
+      options.cores_given = true;
     } else if (std::strcmp(arg, "-level") == 0) {
       options.level_choice = argv[i + 1];
       options.level_given = true;

@@ -10,6 +10,7 @@ struct program_options {
   const char* time_text = "";
   bool time_given = false;  // -time has a value, which may be empty
   const char* cores_text = "";  // -cores: searches at once
+  bool cores_given = false;
   const char* level_choice = "";  // -level: levels of a collection: numbers, ranges or "all"
   bool level_given = false;
   const char* jobs_text = "";  // -jobs: levels of a collection at once

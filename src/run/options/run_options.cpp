@@ -67,6 +67,12 @@ run_options read_run_options(int argc, char** argv) {
     options.request = request_t::version;
     return options;
   }
+  options.status = walked.status;
+  if (check.request == argument_request::usage) {
+    options.request = request_t::usage_error;
+    options.usage_text = true;
+    return options;
+  }
   options.slips = check.slips;
   options.level_file = walked.level_file;
   options.solution_file = walked.solution_file;
@@ -79,11 +85,12 @@ run_options read_run_options(int argc, char** argv) {
     options.request = request_t::usage_error;
     return options;
   }
-  // With -status a caller counts on the exit code, so an option it mistyped must not turn
-  // into a run with defaults (--time 5 searching 600 s).
-  if (check.unknown_option && options.status) {
+  // With -status a caller counts on the exit code, so a slip of the line must not turn into
+  // a run it did not mean: --time 5 searching 600 s, -out -time 5 writing a file named
+  // -time, or -level 3 7 solving level 3 alone.
+  if (!check.error_with_status.empty() && options.status) {
     options.request = request_t::usage_error;
-    options.usage_line = "an unknown option is a usage error with -status; nothing is searched";
+    options.usage_line = check.error_with_status;
     return options;
   }
   if (walked.level_given) {
@@ -109,7 +116,7 @@ run_options read_run_options(int argc, char** argv) {
   if (walked.time_given) {
     if (const std::string hint = time_hint(walked.time_text); !hint.empty()) options.hints.push_back(hint);
   }
-  options.cores_given = walked.cores_text[0] != '\0';
+  options.cores_given = walked.cores_given;
   if (options.cores_given) {
     std::string hint;
     options.cores = parse_cores(walked.cores_text, hint);

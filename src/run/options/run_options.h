@@ -14,6 +14,7 @@ struct run_options {
   // not say it already; hints on values, said once the run goes ahead.
   std::vector<std::string> slips;
   std::string usage_line;
+  bool usage_text = false;  // the usage error is a call with nothing to do: the usage is shown
   std::vector<std::string> hints;
 
   std::string level_file;

@@ -48,6 +48,7 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   const bool tell = options.verbose || isatty(2);
   for (const std::string& slip : options.slips) say(slip);
   if (options.request == run_options::request_t::usage_error) {
+    if (options.usage_text) std::fputs(usage_text(), stderr);
     if (!options.usage_line.empty()) say(options.usage_line);
     return finish(EXIT_USAGE);
   }

@@ -90,8 +90,7 @@ TEST_F(ProgramRun, LevelSolvesTheNthLevelOfACollection) {
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     if (c.code == 3) {
       EXPECT_EQ(plain.err, r.err);  // a usage error is said with or without -v
-      // An empty value is also told as a slip of the command line.
-      EXPECT_EQ(lines_in(r.err), *c.level ? 1u : 2u) << r.err;
+      EXPECT_EQ(lines_in(r.err), 1u) << r.err;
       EXPECT_FALSE(exists("sol.txt"));
       continue;
     }

@@ -158,7 +158,7 @@ TEST_F(ProgramRun, ATimeThatIsNoWholeNumberIsSaidWithItsReading) {
       {"-0", {"-time -0 is read as 600 s, the default"}},
       {"-", {"-time - is read as 600 s, the default"}},
       {"- 5", {"-time '- 5' is read as 600 s, the default"}},
-      {"", {"the value after -time is empty", "-time '' is read as 600 s, the default"}},
+      {"", {"-time '' is read as 600 s, the default"}},
       {"99999999999", {"-time 99999999999 is read as 2147483647 s, the largest limit there is"}},
       {"-1.5", {"-time -1.5 is read as -1 s: a negative limit ends the search at once"}, false},
       {"-5", {"-time -5 is read as -5 s: a negative limit ends the search at once"}, false},
@@ -468,6 +468,8 @@ TEST_F(ProgramRun, HelpAndVersionGoToStandardOutput) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--help"}, usage},
       {{"-h"}, usage},
+      {{"-help"}, usage},
+      {{"-version"}, version},
       {{"-in", "level.txt", "-h"}, usage},  // no solution file named: nothing to solve
       {{"--version"}, version},
       {{"--version", "-tme", "3"}, version},
@@ -500,7 +502,7 @@ TEST_F(ProgramRun, SlipsAreSaidOnStandardErrorAndTheFilesBehaveAsBefore) {
       {{"-in", "level.txt", "-out", "sol.txt"}, {}, "sol.txt"},
       {{"-in", "level.txt", "-out", "sol.txt", "-time", "-5"},
        {"-time -5 is read as -5 s: a negative limit ends the search at once"}, "sol.txt", false},
-      {{}, {"-in LEVELFILE and -out SOLUTIONFILE are needed"}, nullptr},
+      {{"-time", "5"}, {"-in LEVELFILE and -out SOLUTIONFILE are needed"}, nullptr},
       {{"--in", "level.txt", "-out", "sol.txt"},
        {"unknown option '--in' (did you mean -in?)", "-in LEVELFILE is needed"}, nullptr},
       {{"-IN", "level.txt", "-out", "sol.txt"},
@@ -544,18 +546,28 @@ TEST_F(ProgramRun, SlipsAreSaidOnStandardErrorAndTheFilesBehaveAsBefore) {
   }
 }
 
-// With -status a caller counts on the exit code: a mistyped option is a usage error and
-// nothing is searched. Without it the run goes on with the defaults, as always.
-TEST_F(ProgramRun, AnUnknownOptionIsAUsageErrorWithStatus) {
+// With -status a caller counts on the exit code: a mistyped option, an option name where
+// a value belongs and a stray argument are usage errors, and nothing is searched. Without
+// it the run goes on as the options walk reads the line, as always, with exit code 0.
+TEST_F(ProgramRun, ASlipOfTheLineIsAUsageErrorWithStatus) {
   write_file("level.txt", SOLVABLE_LEVEL);
+  const std::string tail = " is a usage error with -status; nothing is searched";
   struct {
-    std::vector<std::string> args;
+    std::vector<std::string> args;  // after -in level.txt -out sol.txt
     const char* slip;
+    std::string error;
+    const char* written;  // without -status
   } cases[] = {
-      {{"--time", "5"}, "unknown option '--time' (did you mean -time?)"},
-      {{"-tme", "5"}, "unknown option '-tme' (did you mean -time?)"},
-      {{"-x"}, "unknown option '-x' (the options are -in, -out, -time, -cores, -level, -jobs, -optimize,"
-               " -from, -force, -v and -status)"},
+      {{"--time", "5"}, "unknown option '--time' (did you mean -time?)", "an unknown option" + tail, "sol.txt"},
+      {{"-tme", "5"}, "unknown option '-tme' (did you mean -time?)", "an unknown option" + tail, "sol.txt"},
+      {{"-x"},
+       "unknown option '-x' (the options are -in, -out, -time, -cores, -level, -jobs, -optimize, -from,"
+       " -force, -v and -status)",
+       "an unknown option" + tail, "sol.txt"},
+      {{"-out", "-time", "5"}, "'-time' after -out is taken as the solution file name",
+       "an option name where a value belongs" + tail + " (a file named -time is reached as ./-time)", "-time"},
+      {{"-time", "5", "7"}, "stray argument '7': every value follows its option", "a stray argument" + tail,
+       "sol.txt"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.slip);
@@ -564,16 +576,35 @@ TEST_F(ProgramRun, AnUnknownOptionIsAUsageErrorWithStatus) {
     const run_result plain = run(args);
     expect_clean_exit(plain);
     EXPECT_EQ(plain.err, std::string("pushsolve: ") + c.slip + "\n");
-    expect_solution("sol.txt", SOLVABLE_LEVEL);
-    ASSERT_EQ(unlink(path("sol.txt").c_str()), 0);
+    EXPECT_EQ(listing(), (std::set<std::string>{"/level.txt", std::string("/") + c.written}));
+    expect_solution(c.written, SOLVABLE_LEVEL);
+    ASSERT_EQ(unlink(path(c.written).c_str()), 0);
     args.push_back("-status");
     const run_result r = run(args);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 3);
-    EXPECT_EQ(r.err, std::string("pushsolve: ") + c.slip +
-                         "\npushsolve: an unknown option is a usage error with -status; nothing is"
-                         " searched\n");
-    EXPECT_FALSE(exists("sol.txt"));
+    EXPECT_EQ(r.err, std::string("pushsolve: ") + c.slip + "\npushsolve: " + c.error + "\n");
+    EXPECT_EQ(listing(), std::set<std::string>{"/level.txt"});
+  }
+}
+
+// A call with nothing to do shows the usage, on standard error since it asked for no
+// help; with -status it is a usage error.
+TEST_F(ProgramRun, ABareCallShowsTheUsageOnStandardError) {
+  const std::string usage = "Usage: pushsolve -in LEVELFILE -out SOLUTIONFILE [-time SECONDS]\n";
+  struct {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {{{}, 0}, {{"-v"}, 0}, {{"-status"}, 3}, {{"-force", "-status", "-v"}, 3}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const run_result r = run(c.args);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, usage.size()), usage);
+    EXPECT_EQ(r.err, run({"--help"}).out);
+    EXPECT_TRUE(listing().empty());
   }
 }
 

@@ -96,7 +96,7 @@ TEST_F(ProgramRun, OptimizeValuesThatCannotBeUsedAreUsageErrors) {
        {"-optimize 'foo' is no measure: give pushes (fewest pushes, then fewest moves) or moves (fewest"
         " moves, then fewest pushes); nothing is written"}},
       {{"-optimize", "Pushes"}, {"-optimize 'Pushes' is no measure: "}},
-      {{"-optimize", ""}, {"the value after -optimize is empty", "-optimize '' is no measure: "}},
+      {{"-optimize", ""}, {"-optimize '' is no measure: "}},
       {{"-optimize"}, {"-optimize at the end has no value after it", "-optimize needs a value: give pushes"}},
       {{"-optimize", "moves", "-optimize"}, {"-optimize at the end has no value", "-optimize needs a value"}},
       {{"-from", "line.txt"},
