@@ -28,7 +28,9 @@ int64_t clock_us() {
 std::string seconds_text(int64_t microseconds) {
   const double seconds = static_cast<double>(microseconds) / 1e6;
   char text[48];
-  if (seconds <= 0) return "0 s";
+  // Below a millisecond the digits say nothing a person could use: the clock's own cost
+  // and the scheduler are of that size.
+  if (microseconds < 1000) return "under 1 ms";
   if (seconds >= 9.95) {
     std::snprintf(text, sizeof text, "%.0f s", seconds);
     return text;
@@ -37,7 +39,6 @@ std::string seconds_text(int64_t microseconds) {
   int decimals = 1 - static_cast<int>(std::floor(std::log10(seconds)));
   // 0.099999 rounds to 0.10, not 0.100.
   if (std::round(seconds * std::pow(10.0, decimals)) >= 100) --decimals;
-  if (decimals > 6) decimals = 6;
   if (decimals < 1) decimals = 1;
   std::snprintf(text, sizeof text, "%.*f s", decimals, seconds);
   return text;

@@ -22,5 +22,5 @@ std::string counted(int64_t count, const char* one, const char* many);
 int64_t clock_us();
 
 // Seconds with two significant digits below 10 s ("0.0042 s", "0.37 s", "4.2 s"), whole
-// seconds from there on ("12 s").
+// seconds from there on ("12 s"); "under 1 ms" below a millisecond.
 std::string seconds_text(int64_t microseconds);

@@ -9,6 +9,7 @@
 #include "base/status_codes.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
+#include "optimiser/solution_numbers.h"
 #include "run/portfolio/extra_searches.h"
 #include "run/files/level_input.h"
 #include "run/runs/level_jobs.h"
@@ -293,7 +294,10 @@ int32_t run_collection(const run_options& options, const optimise_settings& sett
     plan.start = slot.start;
     optimise_report report;
     run_ending ending = solve_level_text(threads, heading_of(k) + ", ", cut, &plan, &report);
-    if (report.ran && ending.code == EXIT_SOLVED) ending.line += "; " + optimised_note(report);
+    // The six numbers of the solution written, as a single run says them.
+    if (report.ran && ending.code == EXIT_SOLVED)
+      ending.line = solved_line(optimiser::numbers_text(report.written), ending.elapsed_us) + "; " +
+                    optimised_note(report);
     return ending;
   };
 

@@ -11,6 +11,10 @@
 #include "run/options/run_messages.h"
 
 
+std::string solved_line(const std::string& counts, int64_t elapsed_us) {
+  return "solved: " + counts + ", " + seconds_text(elapsed_us);
+}
+
 run_ending ending_of_run(int64_t elapsed_us, bool text_cut) {
   std::string line;
   int32_t code = EXIT_NOT_FOUND;
@@ -25,8 +29,9 @@ run_ending ending_of_run(int64_t elapsed_us, bool text_cut) {
     const size_t moves = std::strlen(solution_text);
     size_t pushes = 0;
     for (size_t i = 0; i < moves; ++i) pushes += std::isupper(static_cast<unsigned char>(solution_text[i])) ? 1 : 0;
-    line = "solved: " + counted(static_cast<int64_t>(moves), "move", "moves") + ", " +
-           counted(static_cast<int64_t>(pushes), "push", "pushes") + ", " + seconds_text(elapsed_us);
+    line = solved_line(counted(static_cast<int64_t>(moves), "move", "moves") + ", " +
+                           counted(static_cast<int64_t>(pushes), "push", "pushes"),
+                       elapsed_us);
     code = EXIT_SOLVED;
   } else if (run_status == STATUS_REPLAY_FAILED) {
     line = "a solution was found but failed the replay check, so none is written";
@@ -39,5 +44,5 @@ run_ending ending_of_run(int64_t elapsed_us, bool text_cut) {
     line = "no solution found: the searches ended after " + seconds_text(elapsed_us) +
            " of the " + std::to_string(time_limit) + " s limit";
   }
-  return {line, code};
+  return {line, code, elapsed_us};
 }

@@ -9,7 +9,11 @@ enum : int32_t { EXIT_SOLVED = 0, EXIT_NOT_FOUND = 1, EXIT_REJECTED = 2, EXIT_US
 struct run_ending {
   std::string line;  // without "pushsolve: "
   int32_t code;      // with -status
+  int64_t elapsed_us = 0;  // the time the line gives
 };
+
+// "solved: COUNTS, TIME": the line of a solved level, with the counts of its solution.
+std::string solved_line(const std::string& counts, int64_t elapsed_us);
 
 // How the run of the level in level_text ended, from the reader's and the driver's status
 // and solution_text; `elapsed_us` since the level's start. `text_cut`: the level file went

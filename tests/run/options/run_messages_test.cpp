@@ -10,7 +10,7 @@ TEST(RunMessages, SecondsHaveTwoSignificantDigitsBelowTenAndWholeSecondsFromTher
     int64_t microseconds;
     const char* text;
   } cases[] = {
-      {0, "0 s"},           {4, "0.000004 s"}, {420, "0.00042 s"}, {4249, "0.0042 s"},
+      {0, "under 1 ms"},    {4, "under 1 ms"}, {999, "under 1 ms"}, {1000, "0.0010 s"}, {4249, "0.0042 s"},
       {37000, "0.037 s"},   {99999, "0.10 s"},  {370000, "0.37 s"}, {1000000, "1.0 s"},
       {4249999, "4.2 s"},   {9940000, "9.9 s"}, {9960000, "10 s"},  {12400000, "12 s"},
       {600000000, "600 s"},

@@ -295,6 +295,21 @@ TEST_F(ProgramRun, ACollectionRunOptimisesTheSolutionsItAlreadyHas) {
             std::string::npos)
       << resumed.err;
   check_file("sols.sok", 3);
+  // Each level's line gives the six numbers of the solution written, as a single run does.
+  const std::vector<std::string> written = entries_of(read_file("sols.sok"));
+  for (size_t k = 0; k < written.size(); ++k) {
+    const std::string moves = moves_of(written[k]);
+    auto count = [](size_t n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); };
+    const std::string line = line_of(resumed.err, "level " + std::to_string(k + 1) + " of 3 (");
+    EXPECT_NE(line.find("): solved: " + count(moves.size(), " move, ", " moves, ") +
+                        count(pushes_in(moves), " push, ", " pushes, ")),
+              std::string::npos)
+        << line;
+    const size_t lines = line.find(" box line");
+    EXPECT_NE(lines, std::string::npos) << line;
+    EXPECT_LT(lines, line.find(" player line")) << line;
+    EXPECT_LT(line.find(" player line"), line.find("; optimised from ")) << line;
+  }
 
   // The same starts from -from, into a new file, with levels side by side and alone: the
   // optimiser works the same from the same start, so both files agree.
