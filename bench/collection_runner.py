@@ -24,8 +24,10 @@ whole run: a level missing or given twice, or shards with different time limits,
 collections or selections.
 
 check on a solutions file (one that holds boards, as pushsolve -level all writes) checks
-it against the collection level by level: each board must be the collection's and each
-solution must replay; a level without one is reported not solved, with its note.
+it against the collection level by level: each level takes the file's entry of its board,
+wherever the file holds it (blanks at the ends of rows aside), as pushsolve -from matches
+them, and each of its solutions must replay; a level without one is reported not solved,
+with its note, and levels of the file that no level of the collection takes are counted.
 A solved level is reported with the six numbers its replay counts (moves, pushes, box
 lines, box changes, pushing sessions, player lines), and the check of a solutions file
 with their totals.
@@ -346,38 +348,45 @@ def check_solutions_file(level_path: str, solutions_text: str, selection: str | 
     given = read_solutions_file(solutions_text)
     numbers = (parse_level_selection(selection, len(levels)) if selection
                else range(1, len(levels) + 1))
-    # A run of some levels (pushsolve -level 3-7) writes those alone, in file order: each
-    # entry belongs to the level whose board it holds. A file that is no such subsequence
-    # is compared level by level, so that the first board that differs is named.
-    entry_of = {n: given[n - 1] for n in range(1, min(len(given), len(levels)) + 1)}
-    aligned, k = {}, 0
+    # Each level takes the entry of its board, wherever the file holds it (a run of some
+    # levels, levels appended out of order), as pushsolve's -from matches them; blanks at
+    # the ends of rows aside. The k-th level of a board that the collection holds twice
+    # takes the k-th entry of that board.
+    def board(rows):
+        return tuple(row.rstrip(" \t") for row in rows)
+    entries_of_board = {}
     for entry in given:
-        while k < len(levels) and levels[k].rows != entry.rows:
-            k += 1
-        if k == len(levels):
-            break
-        aligned[k + 1] = entry
-        k += 1
-    else:
-        if len(given) < len(levels):
-            entry_of = aligned
+        entries_of_board.setdefault(board(entry.rows), []).append(entry)
+    entry_of, taken = {}, {}
+    for level in levels:
+        key = board(level.rows)
+        if key in entries_of_board:
+            k = taken.get(key, 0)
+            taken[key] = k + 1
+            entry_of[level.number] = entries_of_board[key][min(k, len(entries_of_board[key]) - 1)]
+    left_over = sum(max(0, len(entries) - taken.get(key, 0))
+                    for key, entries in entries_of_board.items())
     counts = {"solved": 0, "not solved": 0, "WRONG": 0}
     totals = [0] * len(NUMBER_NAMES)
     for number in numbers:
         level = levels[number - 1]
         entry = entry_of.get(number)
         verdict, detail = "WRONG", ""
-        if entry is None:
+        in_place = given[number - 1] if number <= len(given) else None
+        if entry is None and in_place is not None and board(in_place.rows) not in taken:
+            # The file's entry in this level's place has a board of no level: an edited one.
+            detail = (f"its board in the solutions file is not the collection's: the file's level "
+                      f"{number} ({in_place.title}) has a board of no level of the collection")
+        elif entry is None:
             detail = "not in the solutions file"
-        elif entry.rows != level.rows:
-            detail = "its board in the solutions file is not the collection's"
-        elif entry.bad_line is not None:
-            detail = f"a Solution section holds {entry.bad_line!r}, which is no moves"
         elif entry.solutions:
             for letters in entry.solutions:
                 result = replay(level.rows, letters)
                 if not result.ok:
                     detail = result.reason
+                    if entry.bad_line is not None:
+                        detail += (f" (a Solution section's moves end before line "
+                                   f"{entry.bad_line_number}, {entry.bad_line!r}, which is no moves)")
                     break
             else:
                 # The first solution is the one the file gives for the level.
@@ -390,13 +399,14 @@ def check_solutions_file(level_path: str, solutions_text: str, selection: str | 
         counts[verdict] += 1
         separator = ", " if verdict == "solved" else ": "
         print(f"level {number} ({level.title}): {verdict}{separator}{detail}")
-    extra = len(given) - len(levels)
-    if extra > 0 and not selection:
-        print(f"the solutions file holds {len(given)} levels, the collection {len(levels)}")
+    # A file may keep levels that the collection no longer holds: said, and not wrong.
+    if left_over:
+        print(f"the solutions file holds {len(given)} levels, {left_over} of them for no level of "
+              "the collection (a board it does not hold, or holds fewer times)")
     in_all = f"; solved levels in all: {numbers_text(totals)}" if counts["solved"] else ""
     print(f"checked {len(numbers)} levels: {counts['solved']} solved, "
           f"{counts['not solved']} not solved, {counts['WRONG']} wrong{in_all}")
-    return 1 if counts["WRONG"] or (extra > 0 and not selection) else 0
+    return 1 if counts["WRONG"] else 0
 
 
 def check_solution(level_path: str, solution_path: str, selection: str | None,

@@ -366,6 +366,8 @@ class Board:
 # The numbers that Sokoban programs compare solutions by, in the order they are given.
 NUMBER_NAMES = ("moves", "pushes", "box lines", "box changes", "pushing sessions",
                 "player lines")
+# Each name for a count of one, as the solver's own lines say it.
+NUMBER_NAME_OF_ONE = ("move", "push", "box line", "box change", "pushing session", "player line")
 
 
 @dataclass
@@ -389,9 +391,10 @@ class Replay:
 
 
 def numbers_text(numbers) -> str:
-    """'230 moves, 97 pushes, 41 box lines, ...': the plural throughout, as the runner's
-    lines have always said 'N moves, M pushes', so that what reads them reads one form."""
-    return ", ".join(f"{count} {name}" for count, name in zip(numbers, NUMBER_NAMES))
+    """'230 moves, 97 pushes, 41 box lines, ..., 1 player line': each count with the word
+    that goes with it, as the solver's lines give them."""
+    return ", ".join(f"{count} {one if count == 1 else many}"
+                     for count, one, many in zip(numbers, NUMBER_NAME_OF_ONE, NUMBER_NAMES))
 
 
 def replay(rows: list[str], letters: str, on_move=None) -> Replay:
@@ -464,8 +467,11 @@ class SolvedLevel:
     title: str
     rows: list[str]
     solutions: list[str]       # the moves of each Solution section, lines joined
-    bad_line: str | None       # the first line of a Solution section that is not moves
+    # The first line that ended a Solution section's moves without a blank line before it
+    # (a note such as a time, or a damaged line of moves), and its number in the file.
+    bad_line: str | None
     note: str | None           # the text of a "Not solved:" note
+    bad_line_number: int | None = None
 
 
 def is_solutions_file(text: str) -> bool:
@@ -478,8 +484,9 @@ def read_solutions_file(text: str) -> list[SolvedLevel]:
     """The levels of a SOK solutions file, each with the Solution sections after its board.
 
     A Solution section is a line that starts with "Solution" and the lines of moves after
-    it, up to a blank line; the title of the next board (a text line right before it, after
-    a blank line or alone in its place) belongs to that board."""
+    it, up to a blank line or a line of other text (which is no part of the moves); the
+    title of the next board (a text line right before it, after a blank line or alone in
+    its place) belongs to that board."""
     lines, blocks, levels = _split(text)
     found = []
     for k, (level, (start, end)) in enumerate(zip(levels, blocks)):
@@ -488,7 +495,7 @@ def read_solutions_file(text: str) -> list[SolvedLevel]:
             if stop - 1 == end or not lines[stop - 2].strip():
                 stop -= 1  # the next board's title
         section = lines[end:stop]
-        solutions, bad_line, note = [], None, None
+        solutions, bad_line, bad_number, note = [], None, None, None
         i = 0
         while i < len(section):
             line = section[i]
@@ -501,12 +508,13 @@ def read_solutions_file(text: str) -> list[SolvedLevel]:
             moves = []
             while i < len(section) and section[i].strip():
                 part = section[i].strip()
+                if not set(part) <= set(MOVE_LETTERS):
+                    if bad_line is None:
+                        bad_line, bad_number = part, end + i + 1
+                    break
+                moves.append(part)
                 i += 1
-                if set(part) <= set(MOVE_LETTERS):
-                    moves.append(part)
-                elif bad_line is None:
-                    bad_line = part
             solutions.append("".join(moves))
         found.append(SolvedLevel(level.number, level.title, level.rows, solutions, bad_line,
-                                 note))
+                                 note, bad_number))
     return found

@@ -38,7 +38,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 import stress_levels as st
-from sokoban_levels import read_text, split_collection
+from sokoban_levels import numbers_text, read_text, split_collection
 from collection_runner import DEFAULT_SOLVER, classify_output, default_jobs
 from result_files import (CRASHED, GARBAGE, NO_OUTPUT, REPLAY_FAILED, SOLVED, TIMEOUT)
 
@@ -221,7 +221,7 @@ def megabytes(kb: int | None) -> str:
 
 def outcome_line(out: Outcome) -> str:
     late = "-" if out.late is None else f"{out.late:+.2f} s"
-    counts = f"{out.moves} moves, {out.pushes} pushes" if out.moves is not None else ""
+    counts = numbers_text((out.moves, out.pushes)) if out.moves is not None else ""
     text = (f"{out.kind:>8} {out.seed:>6}  {out.status:<14} late {late:>8}  "
             f"memory {megabytes(out.memory_kb):>10}  {counts}")
     if out.detail:

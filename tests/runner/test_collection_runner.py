@@ -527,7 +527,7 @@ class FakeSolverTest(unittest.TestCase):
         solution.write_text(letters + "\n")
         self.assertEqual(run_main("check", level_file, solution),
                          (0, "level 1 (turn): solved, 5 moves, 2 pushes, 2 box lines, "
-                             "1 box changes, 2 pushing sessions, 5 player lines\n"))
+                             "1 box change, 2 pushing sessions, 5 player lines\n"))
 
     def test_check_reads_the_bytes_the_solver_reads(self):
         # A header of more than 12,000 bytes: the solver sees no level in the file, and a

@@ -27,8 +27,8 @@ def board(heading, grid):
     return heading + "\n" + grid + "\n\n"
 
 
-SOLVED_DRR = ("level 1 (1): solved, 3 moves, 2 pushes, 1 box lines, 1 box changes, "
-              "1 pushing sessions, 2 player lines")
+SOLVED_DRR = ("level 1 (1): solved, 3 moves, 2 pushes, 1 box line, 1 box change, "
+              "1 pushing session, 2 player lines")
 
 # Solution, extra options, the boards expected, exit code, verdict.
 CASES = [

@@ -64,10 +64,10 @@ class CheckSolutionsFileTest(unittest.TestCase):
     def test_each_level_is_solved_not_solved_or_wrong(self):
         cases = [
             ("as written", GOOD, 0,
-             ["level 1 (one): solved, 1 moves, 1 pushes, 1 box lines, 1 box changes, "
-              "1 pushing sessions, 1 player lines\n",
-              "level 2 (two): solved, 2 moves, 2 pushes, 1 box lines, 1 box changes, "
-              "1 pushing sessions, 1 player lines\n",
+             ["level 1 (one): solved, 1 move, 1 push, 1 box line, 1 box change, "
+              "1 pushing session, 1 player line\n",
+              "level 2 (two): solved, 2 moves, 2 pushes, 1 box line, 1 box change, "
+              "1 pushing session, 1 player line\n",
               "level 3 (stuck): not solved: no solution exists",
               "3 levels: 2 solved, 1 not solved, 0 wrong; solved levels in all: 3 moves, "
               "3 pushes, 2 box lines, 2 box changes, 2 pushing sessions, 2 player lines\n"]),
@@ -82,11 +82,27 @@ class CheckSolutionsFileTest(unittest.TestCase):
             ("a board that is not the collection's",
              [GOOD[0], entry("two", ["######", "#@ $.#", "######"], "Solution (1/1)\nR\n"),
               GOOD[2]], 1, ["level 2 (two): WRONG: its board"]),
+            # A line of other text ends the moves; when those do not solve, the line is named.
             ("no moves under the title",
              [GOOD[0], entry("two", TWO_PUSHES, "Solution (2/2)\nRR x\n"), GOOD[2]], 1,
-             ["level 2 (two): WRONG: a Solution section holds 'RR x'"]),
+             ["level 2 (two): WRONG: ",
+              "(a Solution section's moves end before line 18, 'RR x', which is no moves)"]),
+            ("a note right after the moves",
+             [GOOD[0], entry("two", TWO_PUSHES, "Solution (2/2)\nR\nR\nTime: 0.5 s\n"), GOOD[2]], 0,
+             ["level 2 (two): solved, 2 moves"]),
             ("a level left out", GOOD[:2], 1, ["level 3 (stuck): WRONG: not in the solutions file"]),
-            ("a level too many", GOOD + [GOOD[0]], 1, ["holds 4 levels, the collection 3"]),
+            # Levels are found by their boards, wherever the file holds them.
+            ("levels out of order", [GOOD[2], GOOD[0], GOOD[1]], 0,
+             ["level 1 (one): solved", "level 2 (two): solved", "level 3 (stuck): not solved",
+              "checked 3 levels: 2 solved, 1 not solved, 0 wrong"]),
+            ("blanks after the rows",
+             [GOOD[0], entry("two", [row + "  " for row in TWO_PUSHES], "Solution (2/2)\nRR\n"),
+              GOOD[2]], 0, ["level 2 (two): solved"]),
+            ("a level the collection does not hold",
+             GOOD + [entry("other", ["######", "#@ $.#", "######"], "Solution (1/1)\nR\n")], 0,
+             ["the solutions file holds 4 levels, 1 of them for no level of the collection"]),
+            ("a level twice", GOOD + [GOOD[0]], 0,
+             ["the solutions file holds 4 levels, 1 of them for no level of the collection"]),
             ("an unsolved level without a note", [GOOD[0], GOOD[1], entry("stuck", STUCK, "")], 0,
              ["level 3 (stuck): not solved: no solution given"]),
         ]

@@ -99,18 +99,22 @@ std::vector<solutions_entry> read_solutions_entries(const std::string& text) {
     entry.level = level;
     bool section = false;  // inside the first Solution section
     bool moves_read = false;
-    bool bad = false;
     for (; i < lines.size() && !is_board_line(lines[i]); ++i) {
       const std::string& line = lines[i];
       if (section) {
-        if (line.find_first_not_of(" \t") == std::string::npos) {
-          section = false;
+        section = false;
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        bool moves = true;
+        for (char c : line) moves = moves && std::strchr("urdlURDL \t", c) != nullptr && c != '\0';
+        if (!moves) {
+          entry.ended_by = line;
+          entry.ended_at = i + 1;
+        } else {
+          section = true;
+          for (char c : line)
+            if (c != ' ' && c != '\t') entry.moves += c;
           continue;
         }
-        for (char c : line) bad = bad || std::strchr("urdlURDL \t", c) == nullptr || c == '\0';
-        for (char c : line)
-          if (c != ' ' && c != '\t') entry.moves += c;
-        continue;
       }
       if (!moves_read && line.rfind("Solution", 0) == 0) {
         section = true;
@@ -119,8 +123,7 @@ std::vector<solutions_entry> read_solutions_entries(const std::string& text) {
         entry.why = line.substr(12);
       }
     }
-    entry.solved = moves_read && !bad;
-    if (!entry.solved) entry.moves.clear();
+    entry.solved = moves_read;
     entries.push_back(std::move(entry));
   }
   return entries;

@@ -23,6 +23,11 @@ struct solutions_entry {
   bool solved = false;
   std::string moves;  // when solved: the move letters, empty for a level solved as it stands
   std::string why;    // when not: why, for the note
+  // Read back: the line of other text that ended the Solution section's moves with no blank
+  // line before it (a note such as a time, or a damaged line of moves), and its number
+  // from 1; "" and 0 when none did.
+  std::string ended_by;
+  size_t ended_at = 0;
 };
 
 // The notes of a run's solutions file: what the levels are, by what they were solved, with
@@ -41,7 +46,8 @@ std::string solutions_file_text(const std::vector<std::string>& notes,
                                 const std::vector<solutions_entry>& entries);
 
 // The levels of a solutions file as this program writes it, read back (a person may have
-// edited it): each board with its title, the moves of its first Solution section (letters
-// wrapped over lines are joined; a section that holds anything else gives none), or its
-// "Not solved:" note. Empty when the text holds no board.
+// edited it, or another program written it): each board with its title, the moves of its
+// first Solution section (letters wrapped over lines are joined, up to a blank line or a
+// line of other text, which is no part of them), or its "Not solved:" note. Empty when the
+// text holds no board.
 std::vector<solutions_entry> read_solutions_entries(const std::string& text);

@@ -50,6 +50,14 @@ std::vector<std::string> moves_for_board(const starting_file& file, const std::v
   return found;
 }
 
+std::string where_moves_end(const starting_file& file, const std::vector<std::string>& rows) {
+  for (const solutions_entry& entry : file.entries)
+    if (same_board(entry.level.rows, rows) && !entry.ended_by.empty())
+      return "its moves end before line " + std::to_string(entry.ended_at) + ", " + quoted(entry.ended_by) +
+             ", which is no moves";
+  return "";
+}
+
 bool put_solution_text(const std::string& moves) {
   if (level_status != STATUS_OK && level_status != STATUS_TOO_MANY_BOXES) return false;
   if (moves.size() > static_cast<size_t>(MAX_SOLUTION_LETTERS)) return false;

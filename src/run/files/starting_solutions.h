@@ -25,6 +25,11 @@ std::string read_starting_file(const std::string& name, starting_file& file);
 // the moves of every solved entry of the same board (blanks at the ends of rows aside).
 std::vector<std::string> moves_for_board(const starting_file& file, const std::vector<std::string>& rows);
 
+// Where the moves of the first entry of these board rows were ended by a line of other
+// text, for a person told that they do not solve the level: "its moves end before line 12,
+// 'Time: 0.5 s', which is no moves", or "" when no entry's were.
+std::string where_moves_end(const starting_file& file, const std::vector<std::string>& rows);
+
 // One solution a level may start from, and where it comes from ("-from 'old.sok'").
 struct start_candidate {
   std::string moves;

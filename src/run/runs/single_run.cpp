@@ -64,9 +64,12 @@ optimise_plan single_level_plan(const run_options& options, const optimise_setti
   }
   if (!options.force && earlier) candidates.push_back({*earlier, "the solution in " + quoted(options.solution_file)});
   const start_choice choice = choose_start(candidates, options.goal);
-  for (const start_candidate& failed : choice.failed)
-    if (tell || failed.named)
-      notes.push_back(failed.source + " does not solve this level (it failed the replay check)");
+  for (const start_candidate& failed : choice.failed) {
+    if (!tell && !failed.named) continue;
+    const std::string ended = failed.named ? where_moves_end(settings.from, rows) : "";
+    notes.push_back(failed.source + " does not solve this level (it failed the replay check" +
+                    (ended.empty() ? "" : "; " + ended) + ")");
+  }
   for (size_t i = 0; i < notes.size(); ++i)
     say(notes[i] + (i + 1 == notes.size() && !choice.found ? "; the level is searched" : ""));
   plan.has_start = choice.found;

@@ -150,6 +150,13 @@ TEST_F(ProgramRun, OptimizeWritesASolutionNoWorseThanItsStart) {
       {"the search's solution, moves", "moves", "", "", {}, "the search's solution", ""},
       {"-from one line", "moves", pad + "\n", "", {}, "-from 'from.txt'", ""},
       {"-from a solutions file", "pushes", other_programs_file(pad), "", {}, "-from 'from.txt'", ""},
+      // A line of other text right after the moves ends them, and is named when they fail.
+      {"-from with a note after the moves", "pushes", other_programs_file(pad + "\nTime: 0.5 s"), "", {},
+       "-from 'from.txt'", ""},
+      {"-from whose moves a line ends", "pushes", other_programs_file("dlUrrr\ndLu x\nllddrUluRuulDrddrruLdlUU"), "",
+       {}, "the search's solution",
+       "-from 'from.txt' does not solve this level (it failed the replay check; its moves end before line 24,"
+       " 'dLu x', which is no moves); the level is searched"},
       {"-out holds a solution", "moves", "", pad + "\n", {}, "the solution in 'sol.txt'", ""},
       {"the better of -out and -from", "moves", longer, pad + "\n", {}, "the solution in 'sol.txt'", ""},
       {"-force searches again", "moves", "", pad + "\n", {"-force"}, "the search's solution", ""},
