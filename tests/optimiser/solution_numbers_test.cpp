@@ -25,6 +25,9 @@ struct numbers_case {
   int64_t counts[6];
 };
 
+// A case shows by its name, in test names and failures alike, not as raw bytes.
+void PrintTo(const numbers_case& c, std::ostream* os) { *os << c.name; }
+
 const numbers_case CASES[] = {
     {"one_push_line", &ONE_LINE, "RRR", true, {3, 3, 1, 1, 1, 1}},
     {"line_broken_by_a_step_back", &ONE_LINE, "RlrRR", true, {5, 3, 2, 1, 2, 3}},

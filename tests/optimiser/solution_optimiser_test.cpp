@@ -63,6 +63,9 @@ struct padded_case {
   int64_t best_moves;
 };
 
+// A case shows by its name, in test names and failures alike, not as raw bytes.
+void PrintTo(const padded_case& c, std::ostream* os) { *os << c.name; }
+
 const padded_case PADDED[] = {
     {"walks_to_and_fro", metric::pushes, WALKS_TO_AND_FRO, 3, 8},
     {"walks_to_and_fro_by_moves", metric::moves, WALKS_TO_AND_FRO, 3, 8},
