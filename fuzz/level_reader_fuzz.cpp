@@ -7,6 +7,7 @@
 #include "base/move_string.h"
 #include "base/status_codes.h"
 #include "board/board_model.h"
+#include "run/portfolio/replay_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // As the entry point does: at most LEVEL_TEXT_BYTES bytes into a zeroed buffer, so the
