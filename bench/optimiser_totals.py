@@ -259,6 +259,18 @@ def parse_arguments(argv):
 
 def main(argv: list[str] | None = None) -> int:
     args = parse_arguments(sys.argv[1:] if argv is None else [str(a) for a in argv])
+    # The collections are no part of the repository: a clone away from the shared folder
+    # has none, which is said before anything runs.
+    missing = [f"{stem}.txt" for stem in args.collections
+               if not (args.levels_dir / f"{stem}.txt").is_file()]
+    if missing:
+        where = "" if args.levels_dir.is_dir() else ", which does not exist"
+        print(f"the collections are read from {args.levels_dir}{where}, and "
+              f"{', '.join(missing)} {'is' if len(missing) == 1 else 'are'} not there: give "
+              "--levels-dir FOLDER, the folder of the collection files (NAME.txt for "
+              f"{', '.join(COLLECTIONS)}), or --collections NAME,... for those it holds",
+              file=sys.stderr)
+        return 2
     if not args.solver.is_file():
         print(f"solver not found: {args.solver}", file=sys.stderr)
         return 2

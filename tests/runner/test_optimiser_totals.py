@@ -161,10 +161,18 @@ class OptimiserTotalsTest(unittest.TestCase):
             with self.subTest(args), self.assertRaises(SystemExit) as stop:
                 self.bench(*args)
             self.assertEqual(stop.exception.code, 2)
+        # Collections that are not there are said at once, with what to pass instead.
         (self.levels / "sokoban_jr1.txt").unlink()
         code, _, err = self.bench()
         self.assertEqual(code, 2)
-        self.assertIn("Sokoban Jr 1", err)
+        self.assertIn(f"the collections are read from {self.levels}, and sokoban_jr1.txt is not "
+                      "there: give --levels-dir FOLDER", err)
+        self.levels = self.dir / "nowhere"
+        code, _, err = self.bench()
+        self.assertEqual(code, 2)
+        self.assertIn(f"read from {self.levels}, which does not exist, and microban.txt, "
+                      "sokoban_jr1.txt are not there", err)
+        self.assertEqual(self.calls(), [])
 
 
 if __name__ == "__main__":

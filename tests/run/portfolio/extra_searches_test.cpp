@@ -38,7 +38,7 @@ std::string many_boxes_level() {
   return text + row_wall + "\n";
 }
 
-// 33 boxes that thread A does not solve within seconds (Sven 7).
+// 31 boxes that thread A does not solve within seconds (Sven 7, level 6 of sven_dev.txt).
 const char* const LONG_LEVEL =
     "###################\n"
     "#   # .# .... #   #\n"
