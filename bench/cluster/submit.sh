@@ -21,6 +21,11 @@ if ! [[ $time_limit =~ ^[0-9]+$ && $shards =~ ^[0-9]+$ ]] || (( shards < 1 )); t
   echo "TIME must be whole seconds and N at least 1" >&2
   exit 2
 fi
+if ! command -v sbatch >/dev/null; then
+  echo "sbatch not found: submit.sh submits to a Slurm cluster, from a machine with Slurm's" \
+       "client (Debian's slurm-client); without one, the runner's --shard K/N runs a shard" >&2
+  exit 2
+fi
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Minutes for one task, from the runner's own split of the collection into levels.
