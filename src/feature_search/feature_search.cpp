@@ -1,11 +1,14 @@
 #include "feature_search/feature_search.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 #include "analysis/box_path_writer.h"
 #include "base/move_string.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
+#include "base/working_areas.h"
 #include "board/board_model.h"
 #include "board/region_fills.h"
 #include "board/single_box_walks.h"
@@ -42,8 +45,19 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
       child_boxes_(static_cast<size_t>(facts.box_count())),
       reach_dist_(static_cast<size_t>(facts.cells), -1) {
   queue_budget_ = static_cast<size_t>(store_.capacity()) * LIST_BYTES_PER_POSITION;
+  rest_pool_ = reinterpret_cast<stored_move*>(reserve_area(memory_bytes));
+  if (rest_pool_ != nullptr) rest_room_ = memory_bytes / sizeof(stored_move);
   if (config_.features & (FEATURE_ROOMS | FEATURE_OUT_OF_PLAN) || config_.advisors & (ADVISOR_ROOMS | ADVISOR_OUT_OF_PLAN))
     build_feature_maps(facts, plan, config_.plan_lookahead, maps_);
+}
+
+feature_space_search::~feature_space_search() {
+  if (rest_pool_ != nullptr) munmap(rest_pool_, rest_room_ * sizeof(stored_move));
+}
+
+bool feature_space_search::lists_full() const {
+  const size_t unfilled = static_cast<size_t>(store_.capacity() - store_.size()) * store_.record_bytes();
+  return queued_bytes_ > queue_budget_ + unfilled;
 }
 
 uint32_t feature_space_search::cell_for(const feature_values& v) {
@@ -407,7 +421,7 @@ int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t
       position_header h{hash, parent, weight, 0, static_cast<uint16_t>(from), static_cast<uint16_t>(to),
                         static_cast<uint16_t>(zone), static_cast<uint16_t>(zone)};
       h.cell = cell_for(v);
-      if (queued_bytes_ > queue_budget_) {
+      if (lists_full()) {
         memory_full_ = true;
         result = STATUS_NO_SOLUTION;
       } else {
@@ -441,17 +455,21 @@ int32_t feature_space_search::take_one_rest_move(const entry& e) {
     choose_advised();
     std::vector<uint8_t> advised(moves_.size(), 0);
     for (const int32_t a : advised_) advised[static_cast<size_t>(a)] = 1;
-    rest_list list{static_cast<uint32_t>(rest_pool_.size()), 0, 0};
+    if (rest_used_ + moves_.size() > rest_room_) {
+      memory_full_ = true;
+      return STATUS_NO_SOLUTION;
+    }
+    rest_list list{static_cast<uint32_t>(rest_used_), 0, 0};
     for (size_t m = 0; m < moves_.size(); ++m) {
       if (advised[m]) continue;
       const move& x = moves_[m];
-      rest_pool_.push_back(stored_move{static_cast<uint16_t>(x.box), static_cast<uint16_t>(x.to),
-                                       static_cast<uint16_t>(x.zone), static_cast<uint16_t>(x.regions)});
+      rest_pool_[rest_used_++] = stored_move{static_cast<uint16_t>(x.box), static_cast<uint16_t>(x.to),
+                                             static_cast<uint16_t>(x.zone), static_cast<uint16_t>(x.regions)};
       ++list.count;
     }
     if (list.count == 0) return NOTHING_TAKEN;
     // Onto a goal first, then the moves that leave fewer regions of floor.
-    std::stable_sort(rest_pool_.begin() + list.offset, rest_pool_.end(), [&](const stored_move& a, const stored_move& b) {
+    std::stable_sort(rest_pool_ + list.offset, rest_pool_ + rest_used_, [&](const stored_move& a, const stored_move& b) {
       const bool ga = f_.goal_index[a.to] >= 0, gb = f_.goal_index[b.to] >= 0;
       if (ga != gb) return ga;
       return a.regions < b.regions;

@@ -52,6 +52,9 @@ class feature_space_search {
  public:
   feature_space_search(const level_facts& facts, const packing_plan& plan, const search_config& config,
                        size_t memory_bytes);
+  ~feature_space_search();
+  feature_space_search(const feature_space_search&) = delete;
+  feature_space_search& operator=(const feature_space_search&) = delete;
 
   // STATUS_SOLVED, STATUS_NO_SOLUTION (every move made, or the memory full) or
   // STATUS_STOPPED (the stop flag or the clock).
@@ -153,6 +156,9 @@ class feature_space_search {
   bool may_fence_corral(int32_t from, int32_t to, int32_t zone);
   int32_t make_child(uint32_t parent, const move& m, int32_t weight);
   void push_entry(uint32_t cell, uint32_t position, int32_t weight, uint32_t rest);
+  // Whether the cells' lists and the kept moves have outgrown their room, which is theirs
+  // beside each stored position and also whatever the store has not filled yet.
+  bool lists_full() const;
   uint32_t cell_for(const feature_values& v);
   feature_values evaluate(int32_t regions, const uint16_t* boxes);
   int32_t process(const entry& e);
@@ -199,7 +205,10 @@ class feature_space_search {
   std::vector<std::vector<entry>> cell_lists_;
   std::vector<feature_values> cell_values_;
   std::unordered_map<uint64_t, uint32_t> cell_index_;  // feature key -> cell
-  std::vector<stored_move> rest_pool_;
+  // Kept moves, in address space reserved once, so that it grows without a copy.
+  stored_move* rest_pool_ = nullptr;
+  size_t rest_used_ = 0;
+  size_t rest_room_ = 0;
   std::unordered_map<uint32_t, rest_list> rest_lists_;
   size_t queued_bytes_ = 0;
   size_t queue_budget_ = 0;

@@ -35,6 +35,7 @@ class position_store {
   bool ready() const { return area_ != nullptr; }
   uint32_t size() const { return count_; }
   uint32_t capacity() const { return capacity_; }
+  size_t record_bytes() const { return record_bytes_; }
 
   position_header& header(uint32_t p) { return *reinterpret_cast<position_header*>(record(p)); }
   const position_header& header(uint32_t p) const {
