@@ -51,8 +51,12 @@ bool goal_matching::matches(const uint16_t* boxes, const uint8_t* frozen) {
     }
     goal_owner_[static_cast<size_t>(i)] = -1;
   }
-  // A free goal in reach first, then augmenting paths for the boxes left: the verdict is
-  // the same, and most boxes find a free goal at once.
+  // A free goal in reach first (the goal the box stands on, when it can be had), then
+  // augmenting paths for the boxes left: the verdict is the same, and on a board of boxes
+  // mostly on their goals nearly every box keeps its own at once.
+  std::vector<uint64_t>& free = free_;
+  free.assign(static_cast<size_t>(words), 0);
+  for (int32_t g = 0; g < n; ++g) free[static_cast<size_t>(g >> 6)] |= uint64_t{1} << (g & 63);
   std::vector<int32_t>& left = unplaced_;
   left.clear();
   for (int32_t i = 0; i < n; ++i) {
@@ -60,19 +64,15 @@ bool goal_matching::matches(const uint16_t* boxes, const uint8_t* frozen) {
                             ? own_goal_.data() + static_cast<size_t>(i) * static_cast<size_t>(words)
                             : reach_[static_cast<size_t>(i)];
     int32_t placed = -1;
+    const int32_t own = f_.goal_index[static_cast<size_t>(boxes[i])];
+    if (own >= 0 && (r[own >> 6] & free[static_cast<size_t>(own >> 6)]) >> (own & 63) & 1) placed = own;
     for (int32_t w = 0; w < words && placed < 0; ++w) {
-      uint64_t open = r[w];
-      while (open != 0) {
-        const int32_t g = w * 64 + __builtin_ctzll(open);
-        open &= open - 1;
-        if (goal_owner_[static_cast<size_t>(g)] < 0) {
-          placed = g;
-          break;
-        }
-      }
+      const uint64_t open = r[w] & free[static_cast<size_t>(w)];
+      if (open != 0) placed = w * 64 + __builtin_ctzll(open);
     }
     if (placed >= 0) {
       goal_owner_[static_cast<size_t>(placed)] = i;
+      free[static_cast<size_t>(placed >> 6)] &= ~(uint64_t{1} << (placed & 63));
     } else {
       left.push_back(i);
     }

@@ -28,6 +28,7 @@ class goal_matching {
   std::vector<int32_t> base_owner_;
   std::vector<int32_t> base_goal_;  // per box: its goal in the base matching
   std::vector<int32_t> unplaced_;
+  std::vector<uint64_t> free_;  // goals not yet given a box, while placing
 
   const level_facts& f_;
   std::vector<const uint64_t*> reach_;  // per box of the current call
