@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+
 unsigned char* forward_arena;
 unsigned char* reverse_arena;
+size_t forward_arena_bytes;
+size_t reverse_arena_bytes;
 int32_t arenas_ready;
 
 // Address space only: no page is touched until a search writes to it, and NORESERVE keeps
@@ -18,27 +21,39 @@ unsigned char* reserve_area(size_t bytes) {
   return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
 }
 
-void point_forward_arena(unsigned char* area) { forward_arena = area; }
+void point_forward_arena(unsigned char* area, size_t bytes) {
+  forward_arena = area;
+  forward_arena_bytes = area != nullptr ? bytes : 0;
+}
 
-void point_reverse_arena(unsigned char* area) { reverse_arena = area; }
+void point_reverse_arena(unsigned char* area, size_t bytes) {
+  reverse_arena = area;
+  reverse_arena_bytes = area != nullptr ? bytes : 0;
+}
 
-int32_t reserve_working_areas() {
-  forward_arena = reserve_area(FORWARD_ARENA_BYTES);
-  reverse_arena = forward_arena ? reserve_area(REVERSE_ARENA_BYTES) : nullptr;
+int32_t reserve_working_areas(size_t forward_bytes, size_t reverse_bytes) {
+  if (forward_bytes > FORWARD_ARENA_BYTES) forward_bytes = FORWARD_ARENA_BYTES;
+  if (reverse_bytes > REVERSE_ARENA_BYTES) reverse_bytes = REVERSE_ARENA_BYTES;
+  forward_arena = forward_bytes > 0 ? reserve_area(forward_bytes) : nullptr;
+  reverse_arena = forward_arena && reverse_bytes > 0 ? reserve_area(reverse_bytes) : nullptr;
   if (!forward_arena || !reverse_arena) {
-    if (forward_arena) munmap(forward_arena, FORWARD_ARENA_BYTES);
-    forward_arena = reverse_arena = nullptr;
+    if (forward_arena) munmap(forward_arena, forward_bytes);
+    point_forward_arena(nullptr);
+    point_reverse_arena(nullptr);
     arenas_ready = 0;
     return 0;
   }
+  point_forward_arena(forward_arena, forward_bytes);
+  point_reverse_arena(reverse_arena, reverse_bytes);
   arenas_ready = 1;
   return 1;
 }
 
 void release_working_areas() {
-  if (forward_arena) munmap(forward_arena, FORWARD_ARENA_BYTES);
-  if (reverse_arena) munmap(reverse_arena, REVERSE_ARENA_BYTES);
-  forward_arena = reverse_arena = nullptr;
+  if (forward_arena) munmap(forward_arena, forward_arena_bytes);
+  if (reverse_arena) munmap(reverse_arena, reverse_arena_bytes);
+  point_forward_arena(nullptr);
+  point_reverse_arena(nullptr);
   arenas_ready = 0;
 }
 

@@ -221,7 +221,7 @@ step_result push_box_moves(int32_t j, int32_t player, state_node* parent) {
           return step_result::reached;
         }
       } else {
-        if (!from_start && node_count >= NODE_LIMIT) {
+        if (!from_start && node_count >= node_limit) {
           // Leave work_board empty of boxes for the goal side.
           unload_boxes();
           return step_result::node_limit;
@@ -270,7 +270,7 @@ step_result pull_box_moves(int32_t j, state_node* s) {
         return step_result::reached;
       }
     } else {
-      if (node_count >= NODE_LIMIT) return step_result::node_limit;
+      if (node_count >= node_limit) return step_result::node_limit;
       ++node_count;
       fill_node(slot, zone, j, KIND_GOAL_SIDE, s);
       append(goal_side_queue, weight_bucket() + term_of_map(d, apart), slot);

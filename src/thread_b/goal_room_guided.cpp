@@ -317,7 +317,7 @@ step_result room_expand_forward() {
         const int32_t zone = zone_fill_cleared(work_board, mark, g);
         state_node* slot = find_room_node(zone, n);
         if (slot->zone == 0) {
-          if (node_count >= NODE_LIMIT) return step_result::node_limit;
+          if (node_count >= node_limit) return step_result::node_limit;
           ++node_count;
           for (int32_t j = 0; j < n; ++j) slot->cells[j] = int16_t(box_list[j]);
           slot->zone = int16_t(zone);

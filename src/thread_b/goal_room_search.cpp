@@ -174,7 +174,7 @@ step_result room_expand_reverse(state_node* node) {
     const int32_t zone = zone_fill_cleared(work_board, mark, z);
     state_node* slot = find_room_node(zone, left);
     if (slot->zone == 0) {
-      if (node_count >= NODE_LIMIT) return step_result::node_limit;
+      if (node_count >= node_limit) return step_result::node_limit;
       ++node_count;
       fill_room_node(slot, zone, n, left, node);
       int32_t on_stuck = 0;
@@ -213,7 +213,7 @@ step_result room_expand_reverse(state_node* node) {
       const int32_t zone = zone_fill_cleared(work_board, mark, walk_from[k]);
       state_node* slot = find_room_node(zone, present);
       if (slot->zone == 0) {
-        if (node_count >= NODE_LIMIT) return step_result::node_limit;
+        if (node_count >= node_limit) return step_result::node_limit;
         ++node_count;
         fill_room_node(slot, zone, j, present, node);
         append(goal_room_queue, present == n ? room_bucket(zone) : 58 - present, slot);

@@ -1,6 +1,5 @@
 #include "thread_b/node_table.h"
 
-#include "base/first_touch.h"
 #include "base/working_areas.h"
 #include "thread_b/corral_test.h"
 #include "thread_b/hash_mix.h"
@@ -8,8 +7,9 @@
 
 namespace thread_b {
 
-state_node* node_table;
+node_store node_table;
 int32_t node_count;
+int32_t node_limit = NODE_LIMIT;
 state_node* meet_node;
 state_node* fwd_heads[QUEUE_BUCKETS];
 state_node* fwd_tails[QUEUE_BUCKETS];
@@ -30,70 +30,68 @@ namespace {
 // Order-free key over the zone and the box cells: xor, product and sum, all wrapping.
 // Taken-out boxes (0 entries) are left out of the product when skip_zero is set; for xor and
 // sum a 0 entry changes nothing anyway.
-uint32_t state_slot(int32_t zone, bool skip_zero) {
+template <class Cell>
+uint32_t state_key(const Cell* cells, int32_t zone, bool skip_zero) {
   const uint32_t z = static_cast<uint32_t>(zone);
   uint32_t x = z ^ HASH_MIX;
   uint32_t p = z * HASH_MIX;
   uint32_t s = z + HASH_MIX;
   for (int32_t i = 0; i < reverse_box_count; ++i) {
-    const uint32_t b = static_cast<uint32_t>(box_list[i]);
+    const uint32_t b = static_cast<uint32_t>(cells[i]);
     x ^= b;
     if (!skip_zero || b != 0) p *= b;
     s += b;
   }
-  return (x + p + s) % static_cast<uint32_t>(NODE_TABLE_SLOTS);
+  return x + p + s;
 }
 
-uint32_t next_slot(uint32_t slot) {
-  slot += NODE_PROBE_STEP;
-  if (slot >= static_cast<uint32_t>(NODE_TABLE_SLOTS)) slot -= NODE_TABLE_SLOTS;
-  return slot;
-}
+uint32_t general_key(const state_node& node) { return state_key(node.cells, node.zone, false); }
+uint32_t room_key(const state_node& node) { return state_key(node.cells, node.zone, true); }
 
-int32_t zone_for_fill(state_node* node) { return read_by_write(node->zone); }
+// The corral table and the node store, laid out over the area as it is now.
+void place_tables() {
+  corral_table = reinterpret_cast<corral_entry*>(reverse_arena);
+  const size_t bytes = reverse_arena_bytes > NODE_TABLE_OFFSET ? reverse_arena_bytes - NODE_TABLE_OFFSET : 0;
+  node_table.place(reverse_arena != nullptr ? reverse_arena + NODE_TABLE_OFFSET : nullptr, bytes,
+                   NODE_LIMIT + ROOT_ROOM);
+  const int64_t room = node_table.capacity() - ROOT_ROOM;
+  node_limit = room < NODE_LIMIT ? static_cast<int32_t>(room > 0 ? room : 0) : NODE_LIMIT;
+}
 
 }  // namespace
 
 state_node* find_node(int32_t zone) {
   const int32_t n = reverse_box_count;
-  uint32_t slot = state_slot(zone, false);
-  for (;;) {
-    state_node* node = node_table + slot;
-    const int32_t stored = zone_for_fill(node);
-    if (stored == 0) return node;
-    if (stored == zone) {
-      // Same box count on both sides, so "every stored cell holds a box" is set equality.
-      int32_t i = 0;
-      while (i < n && work_board[node->cells[i]] == CELL_BOX) ++i;
-      if (i == n) return node;
-    }
-    slot = next_slot(slot);
-  }
+  return node_table.find(
+      state_key(box_list, zone, false),
+      [&](const state_node& node) {
+        if (node.zone != zone) return false;
+        // Same box count on both sides, so "every stored cell holds a box" is set equality.
+        int32_t i = 0;
+        while (i < n && work_board[node.cells[i]] == CELL_BOX) ++i;
+        return i == n;
+      },
+      general_key);
 }
 
 state_node* find_room_node(int32_t zone, int32_t present) {
   const int32_t n = reverse_box_count;
-  uint32_t slot = state_slot(zone, true);
-  for (;;) {
-    state_node* node = node_table + slot;
-    if (node->zone == 0) return node;
-    if (node->zone == zone && node->kind == present) {
-      int32_t i = 0;
-      while (i < n && (node->cells[i] == 0 || work_board[node->cells[i]] == CELL_BOX)) ++i;
-      if (i == n) return node;
-    }
-    slot = next_slot(slot);
-  }
+  return node_table.find(
+      state_key(box_list, zone, true),
+      [&](const state_node& node) {
+        if (node.zone != zone || node.kind != present) return false;
+        int32_t i = 0;
+        while (i < n && (node.cells[i] == 0 || work_board[node.cells[i]] == CELL_BOX)) ++i;
+        return i == n;
+      },
+      room_key);
 }
 
 void reset_tables() {
-  node_table = reinterpret_cast<state_node*>(reverse_arena + NODE_TABLE_OFFSET);
-  corral_table = reinterpret_cast<corral_entry*>(reverse_arena);
   // Handing the pages back zeroes every field, a superset of emptying zone, next and the
-  // corral entries, without touching 1.7 GB.
-  if (!reverse_tables_clean && reverse_arena != nullptr) {
-    clear_area(reverse_arena, REVERSE_ARENA_BYTES);
-  }
+  // corral entries, and touches only what the last search wrote.
+  clear_reverse_arena();
+  place_tables();
   reverse_tables_clean = false;  // the search about to run will write
   node_count = 0;
   meet_node = nullptr;
@@ -107,7 +105,8 @@ void reset_tables() {
 
 void clear_reverse_arena() {
   if (!reverse_tables_clean && reverse_arena != nullptr) {
-    clear_area(reverse_arena, REVERSE_ARENA_BYTES);
+    // Only the pages written cost anything to hand back.
+    clear_area(reverse_arena, reverse_arena_bytes);
   }
   reverse_tables_clean = true;
 }

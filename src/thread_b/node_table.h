@@ -2,16 +2,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/growing_store.h"
 #include "base/working_areas.h"
 #include "thread_b/corral_test.h"
 
 namespace thread_b {
 
-// Thread B's states: box cells plus the player's zone, in one open-addressed table inside
+// Thread B's states: box cells plus the player's zone, in one growing store inside
 // reverse_arena, with the states still to expand chained into bucket queues.
-constexpr int32_t NODE_TABLE_SLOTS = 23574751;  // prime
 constexpr int32_t NODE_LIMIT = 19700000;
-constexpr int32_t NODE_PROBE_STEP = 491;
+// Room for the roots, which a search stores without asking.
+constexpr int32_t ROOT_ROOM = 1 << 16;
 constexpr int32_t QUEUE_BUCKETS = 59;
 constexpr int32_t STATE_BOXES = 26;
 
@@ -25,15 +26,21 @@ struct state_node {
 };
 static_assert(sizeof(state_node) == 72, "state_node layout");
 
-// Thread B's working area: the corral test's table at its start, then the node table to its
-// end.
-constexpr size_t NODE_TABLE_OFFSET = sizeof(corral_entry) * CORRAL_TABLE_SLOTS;
-static_assert(NODE_TABLE_OFFSET % alignof(state_node) == 0, "the node table's alignment");
-static_assert(NODE_TABLE_OFFSET + sizeof(state_node) * NODE_TABLE_SLOTS == REVERSE_ARENA_BYTES,
-              "the reverse area's size");
+using node_store = growing_store<state_node, &state_node::zone>;
 
-extern state_node* node_table;  // at NODE_TABLE_OFFSET
+// Thread B's working area: the corral test's table at its start, then the node store to its
+// end; at full size the store holds NODE_LIMIT nodes.
+constexpr size_t NODE_TABLE_OFFSET = store_detail::round_to_page(sizeof(corral_entry) * CORRAL_TABLE_SLOTS);
+static_assert(store_detail::round_to_page(NODE_TABLE_OFFSET + node_store::bytes_for(NODE_LIMIT + ROOT_ROOM)) == REVERSE_ARENA_BYTES,
+              "the reverse area's full size");
+// The least area that searches at all: the corral table and a store of some nodes.
+constexpr size_t REVERSE_ARENA_LEAST_BYTES = NODE_TABLE_OFFSET + node_store::bytes_for(4 * ROOT_ROOM);
+
+extern node_store node_table;  // at NODE_TABLE_OFFSET
 extern int32_t node_count;
+// The nodes a search may store: NODE_LIMIT, or fewer when the area is smaller (with room
+// for the roots a search stores without asking).
+extern int32_t node_limit;
 extern state_node* meet_node;
 
 // A bucket queue: heads/tails per bucket and the highest bucket that may be non-empty.
@@ -64,9 +71,9 @@ state_node* find_room_node(int32_t zone, int32_t present);
 extern bool reverse_tables_clean;
 
 // Empties node_table, the goal-room queue and corral_table for a new search; node_table and
-// corral_table point into reverse_arena from here on.
+// corral_table lie in reverse_arena from here on.
 void reset_tables();
-// Zeroes all of reverse_arena by handing its pages back (skipped when already clean).
+// Hands back the pages of reverse_arena the tables wrote (skipped when already clean).
 void clear_reverse_arena();
 
 void append(const bucket_queue& queue, int32_t bucket, state_node* node);

@@ -77,20 +77,6 @@ TEST_F(NodeTable, SameBoxesAndZoneShareOneSlotWhateverOrderOrSide) {
   EXPECT_EQ(other_boxes->zone, 0);
 }
 
-TEST_F(NodeTable, SlotFollowsTheUnsignedKey) {
-  // Products this large wrap past 2^31, where a signed remainder would go negative.
-  const std::vector<int32_t> boxes = {cell_at(4, 8), cell_at(4, 7), cell_at(3, 8)};
-  place(boxes);
-  const uint32_t z = 47, m = 0x55555555u;
-  uint32_t x = z ^ m, p = z * m, s = z + m;
-  for (int32_t v : boxes) {
-    x ^= uint32_t(v);
-    p *= uint32_t(v);
-    s += uint32_t(v);
-  }
-  EXPECT_EQ(find_node(47) - node_table, int64_t((x + p + s) % 23574751u));
-}
-
 TEST_F(NodeTable, RoomLookupKeysOnBoxesPresent) {
   const int32_t a = cell_at(1, 1), b = cell_at(1, 3), c = cell_at(2, 2), d = cell_at(2, 6),
                 e = cell_at(3, 4), f = cell_at(4, 8);
@@ -115,29 +101,34 @@ TEST_F(NodeTable, RoomLookupKeysOnBoxesPresent) {
   EXPECT_EQ(find_room_node(20, 5), five);
 }
 
-TEST_F(NodeTable, ProbeWrapsPastTheTableEnd) {
-  // Look for a state whose first slot lies within one probe step of the end.
-  state_node* home = nullptr;
-  int32_t zone = 0;
-  for (int32_t z = 1; z < 32768 && home == nullptr; ++z) {
-    for (int32_t k = 0; k < 8 && home == nullptr; ++k) {
-      place({cell_at(1, 1 + k), cell_at(3, 2)});
-      state_node* slot = find_node(z);
-      if (slot - node_table >= NODE_TABLE_SLOTS - NODE_PROBE_STEP) {
-        home = slot;
-        zone = z;
-      }
-    }
+TEST_F(NodeTable, StatesStayFoundAndInPlaceAsTheIndexGrows) {
+  // Enough states that the index doubles several times: every one is found again where it
+  // was stored, and a lookup of a state not stored gets the next free node.
+  std::vector<state_node*> stored;
+  std::vector<std::vector<int32_t>> states;
+  for (int32_t r1 = 1; r1 <= 4; ++r1)
+    for (int32_t c1 = 1; c1 <= 8; ++c1)
+      for (int32_t r2 = 1; r2 <= 4; ++r2)
+        for (int32_t c2 = 1; c2 <= 8; ++c2) {
+          if (r1 * 10 + c1 >= r2 * 10 + c2) continue;
+          for (int32_t zone = 1; zone <= 40; ++zone) {
+            place({cell_at(r1, c1), cell_at(r2, c2)});
+            state_node* slot = find_node(zone);
+            ASSERT_EQ(slot->zone, 0);
+            fill(slot, zone, 1);
+            stored.push_back(slot);
+            states.push_back({cell_at(r2, c2), cell_at(r1, c1), zone});
+          }
+        }
+  ASSERT_GT(stored.size(), size_t{4} << 12);
+  for (size_t k = 0; k < stored.size(); ++k) {
+    place({states[k][0], states[k][1]});
+    ASSERT_EQ(find_node(states[k][2]), stored[k]) << k;
   }
-  ASSERT_NE(home, nullptr);
-  // Occupy it with another state (other zone), so the probe must step past the end.
-  home->zone = int16_t(zone + 1);
-  home->cells[0] = int16_t(box_list[0]);
-  home->cells[1] = int16_t(box_list[1]);
-  state_node* next = find_node(zone);
-  EXPECT_EQ(next - node_table, (home - node_table) + NODE_PROBE_STEP - NODE_TABLE_SLOTS);
-  fill(next, zone, 1);
-  EXPECT_EQ(find_node(zone), next);
+  place({cell_at(1, 1), cell_at(1, 2)});
+  state_node* fresh = find_node(41);
+  EXPECT_EQ(fresh->zone, 0);
+  EXPECT_EQ(fresh, stored.back() + 1);
 }
 
 TEST(NodeQueue, HighestBucketFirstFifoWithinAndEmptyLeavesTopBelowZero) {
@@ -182,7 +173,7 @@ TEST(NodeTableReset, CleanTablesAreNotTouchedAndDirtyOnesReadZero) {
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(p, MAP_FAILED);
   unsigned char* fresh = static_cast<unsigned char*>(p);
-  reverse_arena = fresh;
+  point_reverse_arena(fresh, REVERSE_ARENA_BYTES);
   reverse_tables_clean = true;
 
   node_count = 5;
@@ -193,8 +184,9 @@ TEST(NodeTableReset, CleanTablesAreNotTouchedAndDirtyOnesReadZero) {
   reset_tables();
   EXPECT_EQ(resident_pages(fresh, REVERSE_ARENA_BYTES), 0u);
   EXPECT_FALSE(reverse_tables_clean);
-  EXPECT_EQ(node_table, reinterpret_cast<state_node*>(fresh + NODE_TABLE_OFFSET));
   EXPECT_EQ(corral_table, reinterpret_cast<corral_entry*>(fresh));
+  EXPECT_EQ(node_table.capacity(), NODE_LIMIT + ROOT_ROOM);
+  EXPECT_EQ(node_limit, NODE_LIMIT);
   EXPECT_EQ(node_count, 0);
   EXPECT_EQ(meet_node, nullptr);
   EXPECT_EQ(fwd_heads[7], nullptr);
@@ -202,36 +194,45 @@ TEST(NodeTableReset, CleanTablesAreNotTouchedAndDirtyOnesReadZero) {
   EXPECT_EQ(room_top, 0);
   EXPECT_EQ(corral_serial, 0u);
 
-  // A search writes; the next reset must leave every slot and corral entry empty again.
-  state_node* last = node_table + (NODE_TABLE_SLOTS - 1);
-  node_table[0].zone = 5;
-  node_table[0].next = last;
-  last->zone = 9;
+  // A search writes; the next reset must leave the store and every corral entry empty again.
+  setup_grid({"######", "#    #", "#    #", "######"});
+  reverse_box_count = 1;
+  for (int32_t c = 0; c < cell_count; ++c) work_board[c] = board[c] == CELL_WALL ? CELL_WALL : CELL_FLOOR;
+  box_list[0] = cell_at(1, 2);
+  work_board[box_list[0]] = CELL_BOX;
+  state_node* node = find_node(7);
+  node->cells[0] = int16_t(box_list[0]);
+  node->zone = 7;
+  EXPECT_EQ(find_node(7), node);
   corral_table[CORRAL_TABLE_SLOTS - 1].player = 7;
   corral_table[CORRAL_TABLE_SLOTS - 1].stamp = 3;
   corral_table[0].verdict = 2;
   reset_tables();
-  EXPECT_EQ(node_table[0].zone, 0);
-  EXPECT_EQ(node_table[0].next, nullptr);
-  EXPECT_EQ(last->zone, 0);
+  EXPECT_EQ(node->zone, 0);
+  EXPECT_EQ(find_node(7), node);  // the first free node again, empty
   EXPECT_EQ(corral_table[CORRAL_TABLE_SLOTS - 1].player, 0);
   EXPECT_EQ(corral_table[CORRAL_TABLE_SLOTS - 1].stamp, 0u);
   EXPECT_EQ(corral_table[0].verdict, 0);
 
-  // Clearing the arena hands dirty pages back (the partial page at its end may be written
-  // instead), and a clear of a clean arena does nothing.
-  const size_t whole_pages = REVERSE_ARENA_BYTES / size_t(sysconf(_SC_PAGESIZE)) *
-                             size_t(sysconf(_SC_PAGESIZE));
-  node_table[1000].zone = 3;
-  EXPECT_GT(resident_pages(fresh, whole_pages), 0u);
+  // Clearing the arena hands dirty pages back, and a clear of a clean arena does nothing.
+  node->zone = 3;
+  EXPECT_GT(resident_pages(fresh, REVERSE_ARENA_BYTES), 0u);
   clear_reverse_arena();
   EXPECT_TRUE(reverse_tables_clean);
-  EXPECT_EQ(resident_pages(fresh, whole_pages), 0u);
-  EXPECT_EQ(node_table[1000].zone, 0);
-  node_table[1000].zone = 4;  // written behind the flag's back
+  EXPECT_EQ(resident_pages(fresh, REVERSE_ARENA_BYTES), 0u);
+  EXPECT_EQ(node->zone, 0);
+  node->zone = 4;  // written behind the flag's back
   clear_reverse_arena();
   reset_tables();
-  EXPECT_EQ(node_table[1000].zone, 4);
+  EXPECT_EQ(node->zone, 4);
+
+  // A smaller area holds fewer nodes, and the searches stop short of them.
+  point_reverse_arena(fresh, REVERSE_ARENA_LEAST_BYTES);
+  clear_area(fresh, REVERSE_ARENA_BYTES);
+  reset_tables();
+  EXPECT_LT(node_table.capacity(), NODE_LIMIT);
+  EXPECT_EQ(node_limit, node_table.capacity() - ROOT_ROOM);
+  EXPECT_GT(node_limit, 0);
 
   munmap(fresh, REVERSE_ARENA_BYTES);
   use_test_reverse_arena();

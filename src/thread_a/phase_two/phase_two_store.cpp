@@ -7,6 +7,7 @@
 namespace thread_a {
 
 int32_t phase_two_node_limit = PHASE2_NODE_LIMIT;
+phase_two_store_t phase_two_store;
 box_move_node* bidi_current;
 box_move_node* bidi_probe;
 box_move_node* fwd_bucket_head[PHASE2_BUCKETS];
@@ -25,6 +26,9 @@ int32_t phase_two_bwd_steps;
 
 void phase_two_reset() {
   clear_table(forward_table::phase_two);
+  const table_place place = place_of(forward_table::phase_two);
+  phase_two_store.place(forward_arena != nullptr ? forward_arena + place.offset : nullptr, place.bytes,
+                        PHASE2_NODE_LIMIT);
   bidi_node_count = 0;
   bidi_current = bidi_probe = nullptr;
   bucket_clear(fwd_bucket_head, fwd_bucket_tail, PHASE2_BUCKETS);
@@ -44,10 +48,11 @@ insert_result bidi_insert(int32_t moved_box, int32_t zone, int32_t tag) {
   insert_result answer = insert_result::stored;
   box_move_node* const slot =
       bidi_find<box_move_node, &box_move_node::player_zone, &box_move_node::mark, SIDE_START,
-                SIDE_BACKWARD>(phase_two_table(), PHASE2_TABLE_SLOTS, zone, tag, moved_box,
-                               bidi_current, bidi_probe, bidi_meet_box, &answer);
+                SIDE_BACKWARD>(phase_two_store, zone, tag, moved_box, bidi_current, bidi_probe,
+                               bidi_meet_box, &answer);
   if (slot == nullptr) return answer;
-  if (bidi_node_count >= phase_two_node_limit) return insert_result::node_limit;
+  if (bidi_node_count >= phase_two_node_limit || bidi_node_count >= phase_two_store.capacity())
+    return insert_result::node_limit;
   ++bidi_node_count;
   mark_written(forward_table::phase_two);
   const int32_t n = bidi_box_count;

@@ -16,16 +16,14 @@ namespace thread_a {
 // nodes number their boxes as box_start_cells, backward nodes as goal_cells. The queue
 // counts and per-cell counts of waiting boxes are the side search's (side_store.h): the
 // two never run at the same time.
-constexpr int32_t PHASE2_NODE_LIMIT = 9700000;
 // Every priority 64 boxes of 14 points can reach.
 constexpr int32_t PHASE2_BUCKETS = 897;
 
-inline box_move_node* phase_two_table() {
-  return forward_table_at<box_move_node>(forward_table::phase_two);
-}
+// The store, laid over its place in forward_arena by phase_two_reset().
+extern phase_two_store_t phase_two_store;
 
-// Nodes phase 2 may store; PHASE2_NODE_LIMIT in the product, lowered only by the developer
-// tools that compare runs at fixed limits.
+// Nodes phase 2 may store; PHASE2_NODE_LIMIT in the product (fewer when the area is
+// smaller), lowered only by the developer tools that compare runs at fixed limits.
 extern int32_t phase_two_node_limit;
 
 extern box_move_node* bidi_current;  // node being expanded; null while roots are placed

@@ -20,6 +20,7 @@ int32_t zone_mark[MAX_CELLS];
 
 void empty_table() {
   clear_table(forward_table::side);
+  side_store_place();
   bidi_node_count = 0;
   side_fwd_stored = side_bwd_stored = side_turns_taken = 0;
   side_meeting = side_meeting_root = 0;

@@ -34,6 +34,7 @@ int32_t rank_cell_count;
 int32_t side_fwd_boxes[MAX_BOXES];
 int32_t side_synced_steps;
 int32_t side_node_limit = SIDE_NODE_LIMIT;
+side_store_t side_store;
 bool side_setup_offered;
 int32_t side_fwd_stored;
 int32_t side_bwd_stored;
@@ -53,15 +54,21 @@ void copy_analysis_for_bidi() {
   for (int32_t i = 0; i < box_count; ++i) bidi_box_cells[i] = box_start_cells[i];
 }
 
+void side_store_place() {
+  const table_place place = place_of(forward_table::side);
+  side_store.place(forward_arena != nullptr ? forward_arena + place.offset : nullptr, place.bytes,
+                   SIDE_NODE_LIMIT);
+}
+
 insert_result side_insert(int32_t moved_box, int32_t player, int32_t tag) {
   const int32_t n = bidi_box_count;
   insert_result answer = insert_result::stored;
   side_node* const slot =
       bidi_find<side_node, &side_node::player, &side_node::side, SIDE_START, SIDE_BACKWARD>(
-          side_table(), SIDE_TABLE_SLOTS, player, tag, moved_box, side_current,
-          side_last_slot, bidi_meet_box, &answer);
+          side_store, player, tag, moved_box, side_current, side_last_slot, bidi_meet_box, &answer);
   if (slot == nullptr) return answer;
-  if (bidi_node_count >= side_node_limit) return insert_result::node_limit;
+  if (bidi_node_count >= side_node_limit || bidi_node_count >= side_store.capacity())
+    return insert_result::node_limit;
   ++bidi_node_count;
   mark_written(forward_table::side);
   side_node& node = *slot;

@@ -10,10 +10,13 @@ namespace thread_a {
 
 // The side search's store: one table for both sides of a bidirectional search over whole
 // box moves, forward from the start and every committed stage, backward from the goals.
-constexpr int32_t SIDE_NODE_LIMIT = 20897740;  // about 84 % of the slots
 constexpr int32_t SIDE_BUCKETS = SIDE_BOXES + 1;
 
-inline side_node* side_table() { return forward_table_at<side_node>(forward_table::side); }
+// The store, laid over its place in forward_arena by side_store_place().
+extern side_store_t side_store;
+// Empties the store over its place in forward_arena as the area is now; the place must
+// read as zero.
+void side_store_place();
 
 extern int32_t bidi_node_count;
 extern int32_t bidi_meet_box;
@@ -37,8 +40,8 @@ extern int32_t bidi_dead_map[MAX_CELLS];
 extern int32_t rank_cell_count;
 extern int32_t side_fwd_boxes[MAX_BOXES];
 extern int32_t side_synced_steps;
-// Nodes the side search may store; SIDE_NODE_LIMIT in the product, lowered only by the
-// developer tools that compare runs at fixed limits.
+// Nodes the side search may store; SIDE_NODE_LIMIT in the product (fewer when the area is
+// smaller), lowered only by the developer tools that compare runs at fixed limits.
 extern int32_t side_node_limit;
 // True once phase 1 has offered the side search its set-up, done or refused.
 extern bool side_setup_offered;

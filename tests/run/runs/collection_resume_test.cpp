@@ -20,13 +20,16 @@ const std::string ONE_PUSH = "#####\n#   #\n#@$.#\n#   #\n#####\n";
 const std::string TWO_BOXES = "#######\n#@ $ .#\n#  $ .#\n#######\n";
 const std::string* const BOARDS[] = {&ONE_PUSH, &TWO_BOXES};
 
-// Two levels solved in moments, then the levels that once held the solver far past its
-// limit: each of those runs to its limit.
+// Two levels solved in moments, then levels that once held the solver far past its limit,
+// from the first maze on: the open rooms before it are solved in moments now, and the mazes
+// still run to the limit.
 std::string collection_with_stalls() {
   std::ifstream stress(std::string(PUSHSOLVE_SOURCE_DIR) + "/tests/stress/stress_found.txt");
   std::stringstream text;
   text << stress.rdbuf();
-  return "; One push\n" + ONE_PUSH + "\n; Two boxes\n" + TWO_BOXES + "\n" + text.str();
+  const std::string all = text.str();
+  const size_t maze = all.find("\n; maze_");
+  return "; One push\n" + ONE_PUSH + "\n; Two boxes\n" + TWO_BOXES + all.substr(maze);
 }
 
 size_t count_of(const std::string& text, const std::string& part) {
