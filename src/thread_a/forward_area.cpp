@@ -14,7 +14,7 @@ void clear_table(forward_table t) {
 
 void clear_forward_arena() {
   if (forward_written != 0 && forward_arena != nullptr)
-    clear_area(forward_arena, FORWARD_ARENA_BYTES);
+    clear_area(forward_arena, forward_arena_bytes);
   forward_written = 0;
 }
 

@@ -2,13 +2,12 @@
 
 #include "run/options/run_messages.h"
 
-std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t memory_at_start,
-                                   int32_t jobs, optimise_settings& settings) {
+std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t level_bytes,
+                                   optimise_settings& settings) {
   settings.goal = options.goal;
   // The optimiser of a level runs once its search has ended, while the other levels' searches
-  // go on: the job count was held so that the memory free at the start holds every level's
-  // working areas, so each process may count on its share of that memory, and no more.
-  settings.memory_share = memory_at_start / static_cast<size_t>(jobs > 0 ? jobs : 1);
+  // go on: each level's run may count on the memory it was given, and no more.
+  settings.memory_share = level_bytes;
   if (options.from_file.empty()) return "";
   settings.from_given = true;
   if (const std::string error = read_starting_file(options.from_file, settings.from); !error.empty()) return error;

@@ -11,7 +11,7 @@
 // What every level of an -optimize run shares.
 struct optimise_settings {
   optimiser::metric goal = optimiser::metric::pushes;
-  size_t memory_share = 0;  // this process's share of the memory free at the run's start
+  size_t memory_share = 0;  // the memory a level's run may have; 0 = what is free
   bool from_given = false;
   starting_file from;       // -from
 };
@@ -19,5 +19,5 @@ struct optimise_settings {
 // What every level of an -optimize run shares; "" or the usage error's line. The solutions
 // of -from are read once, before any search, so that a file that cannot be used stops the
 // run at once.
-std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t memory_at_start,
-                                   int32_t jobs, optimise_settings& settings);
+std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t level_bytes,
+                                   optimise_settings& settings);

@@ -44,6 +44,7 @@ const char* meant_option(const char* arg) {
                                          {"cores", "-cores"},
                                          {"level", "-level"},
                                          {"jobs", "-jobs"},
+                                         {"memory", "-memory"},
                                          {"optimize", "-optimize"},
                                          {"from", "-from"},
                                          {"force", "-force"},
@@ -81,6 +82,7 @@ const char* value_name(const char* option) {
   if (same(option, "-cores")) return "the number of searches";
   if (same(option, "-level")) return "the levels";
   if (same(option, "-jobs")) return "the number of levels at once";
+  if (same(option, "-memory")) return "the megabytes of memory";
   if (same(option, "-optimize")) return "what to optimise";
   if (same(option, "-from")) return "the starting solutions' file name";
   return "the time limit";
@@ -148,7 +150,7 @@ argument_check check_arguments(int argc, char** argv, const program_options& opt
       check.slips.push_back("unknown option " + quoted(arg) +
                             (meant ? std::string(" (did you mean ") + meant + "?)"
                                    : std::string(" (the options are -in, -out, -time, -cores, -level,"
-                                                 " -jobs, -optimize, -from, -force, -v and -status)")));
+                                                 " -jobs, -memory, -optimize, -from, -force, -v and -status)")));
       error_with_status("an unknown option");
       // A mistyped option usually has its value after it; one message is enough for both.
       i += i + 1 < argc && !looks_like_option(argv[i + 1]) ? 2 : 1;
@@ -184,7 +186,7 @@ argument_check check_arguments(int argc, char** argv, const program_options& opt
 
 const char* usage_text() {
   return "Usage: pushsolve -in LEVELFILE -out SOLUTIONFILE [-time SECONDS]\n"
-         "                 [-cores N] [-level N | LIST | all] [-jobs J]\n"
+         "                 [-cores N] [-level N | LIST | all] [-jobs J] [-memory MB]\n"
          "                 [-optimize pushes | moves] [-from FILE] [-force] [-v] [-status]\n"
          "\n"
          "Solves the first Sokoban level of LEVELFILE (XSB text) and writes the solution\n"
@@ -201,8 +203,9 @@ const char* usage_text() {
          "                     more tries one more way of searching beside the others, so\n"
          "                     that hard and large levels are solved sooner or at all,\n"
          "                     for up to 1.9 GB of memory more. Held to the cores this\n"
-         "                     process may use and to the memory free, with a line saying\n"
-         "                     so; 1 keeps the whole run on one core\n"
+         "                     process may use, with a line saying so, and to a level's\n"
+         "                     memory (at least 0.4 GB a search); 1 keeps the whole run\n"
+         "                     on one core\n"
          "  -level N           solve the N-th level of a collection file (counted from 1,\n"
          "                     as the collection runner bench/collection_runner.py of\n"
          "                     the source tree numbers them); the whole file is read,\n"
@@ -217,7 +220,12 @@ const char* usage_text() {
          "                     that replay and searches the rest\n"
          "  -jobs J            with -level all or a list, J levels at once, each in a\n"
          "                     process of its own with the -cores searches; 1 when absent;\n"
-         "                     held to the cores and the memory as -cores is\n"
+         "                     held to the cores, and to the memory free: each level takes\n"
+         "                     -memory, or what its searches may fill (1.9 GB a search)\n"
+         "  -memory MB         the megabytes (10^6 bytes) the run of a level may hold, all\n"
+         "                     its searches together; held to what the system gives (the\n"
+         "                     memory free, a cgroup's limit, ulimit -v); when absent,\n"
+         "                     what the system gives\n"
          "  -optimize pushes   once a level is solved, its time left goes to a better\n"
          "  -optimize moves    solution: fewest pushes, then fewest moves, or fewest moves,\n"
          "                     then fewest pushes; the run ends early when nothing better\n"
@@ -247,8 +255,8 @@ const char* usage_text() {
          "                     show the version\n"
          "\n"
          "The solution file is empty when the level is rejected or no solution is found\n"
-         "in time, and holds \"Out of memory.\" when the working memory (about 3.6 GB of\n"
-         "address space) cannot be reserved. It is not written when -in or -out is\n"
+         "in time, and holds \"Out of memory.\" when the memory a level may have holds\n"
+         "less than its searches need (about 0.4 GB). It is not written when -in or -out is\n"
          "missing, when the level file cannot be opened, when -out names the level\n"
          "file, or when it holds something else and -force is not given. A device, a pipe\n"
          "or the file standard output goes to is written in place, after what it holds.\n"

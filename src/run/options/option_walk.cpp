@@ -9,7 +9,7 @@ bool is_switch(const char* arg) {
 }
 
 bool takes_value(const char* arg) {
-  for (const char* name : {"-in", "-out", "-time", "-cores", "-level", "-jobs", "-optimize", "-from"})
+  for (const char* name : {"-in", "-out", "-time", "-cores", "-level", "-jobs", "-memory", "-optimize", "-from"})
     if (std::strcmp(arg, name) == 0) return true;
   return false;
 }
@@ -47,6 +47,9 @@ program_options walk_options(int argc, char** argv) {
     } else if (std::strcmp(arg, "-jobs") == 0) {
       options.jobs_text = argv[i + 1];
       options.jobs_given = true;
+    } else if (std::strcmp(arg, "-memory") == 0) {
+      options.memory_text = argv[i + 1];
+      options.memory_given = true;
     } else if (std::strcmp(arg, "-optimize") == 0) {
       options.optimize_text = argv[i + 1];
       options.optimize_given = true;

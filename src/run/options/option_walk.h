@@ -15,6 +15,8 @@ struct program_options {
   bool level_given = false;
   const char* jobs_text = "";  // -jobs: levels of a collection at once
   bool jobs_given = false;
+  const char* memory_text = "";  // -memory: megabytes for the whole run of a level
+  bool memory_given = false;
   const char* optimize_text = "";  // -optimize: what the optimiser shortens first, pushes or moves
   bool optimize_given = false;
   const char* from_file = "";  // -from: solutions to optimise from instead of searching

@@ -54,6 +54,22 @@ int32_t parse_jobs(const char* text, std::string& hint) {
   return static_cast<int32_t>(value);
 }
 
+size_t parse_memory(const char* text, std::string& hint) {
+  hint.clear();
+  // Far more than any machine has, and far from the size's limit.
+  constexpr uint64_t MOST_MEGABYTES = uint64_t{1} << 40;
+  uint64_t value = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (value <= MOST_MEGABYTES) value = value * 10 + static_cast<uint64_t>(*p - '0');
+  if (p == text || *p != '\0' || value == 0) {
+    hint = "-memory " + quoted(text) + " is no whole number of megabytes from 1; the memory free bounds the run";
+    return 0;
+  }
+  if (value > MOST_MEGABYTES) value = MOST_MEGABYTES;
+  return static_cast<size_t>(value) * 1000 * 1000;
+}
+
 run_options read_run_options(int argc, char** argv) {
   using request_t = run_options::request_t;
   run_options options;
@@ -126,6 +142,11 @@ run_options read_run_options(int argc, char** argv) {
   if (options.jobs_given) {
     std::string hint;
     options.jobs = parse_jobs(walked.jobs_text, hint);
+    if (!hint.empty()) options.hints.push_back(hint);
+  }
+  if (walked.memory_given) {
+    std::string hint;
+    options.memory_bytes = parse_memory(walked.memory_text, hint);
     if (!hint.empty()) options.hints.push_back(hint);
   }
   return options;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct run_options {
   bool cores_given = false;
   int32_t jobs = 1;  // levels of a collection at once, as asked
   bool jobs_given = false;
+  // -memory: bytes the whole run of a level may hold, all its processes together; 0 when
+  // not given (the memory free bounds it).
+  size_t memory_bytes = 0;
   level_selection levels;
   std::string level_text;  // the value of -level as given, for the messages
   // -optimize: the first solution is improved in the time left, by this measure.
@@ -39,6 +43,10 @@ run_options read_run_options(int argc, char** argv);
 
 // The value of -jobs: a whole number from 1; anything else counts as 1, with a hint.
 int32_t parse_jobs(const char* text, std::string& hint);
+
+// The value of -memory in megabytes (10^6 bytes): a whole number from 1, as bytes; anything
+// else counts as not given (0), with a hint.
+size_t parse_memory(const char* text, std::string& hint);
 
 // The value of -cores: a whole number from 1; what else is given counts as 2, with a line
 // for standard error in `hint`.

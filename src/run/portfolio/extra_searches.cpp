@@ -20,6 +20,8 @@
 #include "thread_a/forward_config.h"
 #include "thread_a/forward_thread.h"
 
+size_t extra_search_bytes = FORWARD_ARENA_BYTES;
+
 namespace {
 
 struct extra_search {
@@ -68,8 +70,10 @@ bool write_all(int fd, const void* data, size_t bytes) {
   stop_flag = STOP_NONE;
   int32_t status;
   if (entry.kind == search_kind::feature) {
-    // As much memory as the run allows each search.
-    status = feature_search::solve_level(feature_search::configuration(entry.config), FORWARD_ARENA_BYTES);
+    // As much memory as the run allows each search, in place of the areas this process
+    // inherited and never touches: the address space is the same.
+    release_working_areas();
+    status = feature_search::solve_level(feature_search::configuration(entry.config), extra_search_bytes);
   } else {
     thread_a::select_forward_config(entry.config);
     status = thread_a::forward_search();
@@ -190,13 +194,10 @@ int32_t extra_solution_config() { return solution_config; }
 search_kind extra_solution_kind() { return solution_kind; }
 
 size_t extra_searches_resident_bytes() {
-  size_t most = 0;
-  for (const extra_search& s : searches) {
-    if (!s.started || s.ended) continue;
-    const size_t bytes = resident_bytes_of(s.pid);
-    if (bytes > most) most = bytes;
-  }
-  return most;
+  size_t all = 0;
+  for (const extra_search& s : searches)
+    if (s.started && !s.ended) all += resident_bytes_of(s.pid);
+  return all;
 }
 
 void end_extra_searches() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,11 @@
 // core is free.
 
 enum class search_kind : int32_t { thread_a, feature };
+
+// What a search in a process of its own may hold: the size of the forward area, which a
+// configuration of thread A fills as its copy and the feature-space search takes for its
+// tables instead of both areas.
+extern size_t extra_search_bytes;
 struct search_entry {
   search_kind kind = search_kind::thread_a;
   int32_t config = 1;
@@ -38,7 +44,7 @@ const std::string& extra_solution();
 int32_t extra_solution_config();
 search_kind extra_solution_kind();
 
-// The largest resident memory of a running search, in bytes.
+// The resident memory of the running searches together, in bytes.
 size_t extra_searches_resident_bytes();
 
 // Ends every search: a started one is killed and waited for, so that its memory is back;

@@ -54,22 +54,13 @@ bool either_status(int32_t status) {
 constexpr int32_t POLL_MS = 100;
 constexpr int32_t POLL_SLICES = 20;
 
-// The pages the searches touched are handed back before the process is gone, and that
-// takes time: 0.2 to 0.35 s a gigabyte measured here (a long run holds 1 to 3 GB). The
-// searches are stopped early by what that would take, at a rate below the one measured,
-// beyond a part of the half second by which a run may end past its limit: a run that holds
-// little memory keeps all its time.
-constexpr size_t RELEASE_BYTES_PER_MS = 2500 * 1000;
-constexpr int64_t RELEASE_ALLOWANCE_MS = 200;
+// The memory of the run now, this process and every search started in one of its own, and
+// the most it has come to at one poll.
+size_t memory_peak = 0;
 
-// The searches in processes of their own hand their pages back each on its own core, at
-// the same time as this one: the largest of them counts.
-int64_t release_margin_ms() {
-  size_t bytes = resident_bytes();
-  const size_t extra = extra_searches_resident_bytes();
-  if (extra > bytes) bytes = extra;
-  const int64_t ms = static_cast<int64_t>(bytes / RELEASE_BYTES_PER_MS);
-  return ms > RELEASE_ALLOWANCE_MS ? ms - RELEASE_ALLOWANCE_MS : 0;
+void note_run_memory() {
+  const size_t now = run_resident_bytes();
+  if (now > memory_peak) memory_peak = now;
 }
 
 bool threads_running() {
@@ -143,6 +134,16 @@ int32_t search_cores = 2;
 
 void (*driver_poll_hook)() = nullptr;
 
+size_t run_resident_bytes() { return resident_bytes() + extra_searches_resident_bytes(); }
+
+size_t run_memory_peak() {
+  // A process's own peak may fall between two polls.
+  const size_t own = peak_resident_bytes();
+  return own > memory_peak ? own : memory_peak;
+}
+
+void forget_run_memory_peak() { memory_peak = 0; }
+
 namespace {
 
 // A level of more boxes than the pair takes: the feature-space search alone, in a
@@ -157,10 +158,10 @@ int32_t run_feature_searches(int32_t cores) {
   while (start_next_extra_search()) {
   }
   auto must_end = [&] {
-    return poll_extra_searches() || stop_flag.load() != STOP_NONE ||
-           clock_ms() + release_margin_ms() >= deadline_ms;
+    return poll_extra_searches() || stop_flag.load() != STOP_NONE || clock_ms() >= deadline_ms;
   };
   while (extra_searches_running() > 0) {
+    note_run_memory();
     if (driver_poll_hook) driver_poll_hook();
     if (must_end()) break;
     for (int32_t slice = 0; slice < POLL_SLICES && extra_searches_running() > 0 && !poll_extra_searches(); ++slice)
@@ -232,9 +233,10 @@ int32_t run_searches(int32_t threads, bool with_extras) {
   // A stop asked from outside (a signal) ends the searches in processes of their own too.
   auto must_end = [&] {
     return solved() || reverse_status.load() == STATUS_UNSOLVABLE ||
-           stop_flag.load() != STOP_NONE || clock_ms() + release_margin_ms() >= deadline_ms;
+           stop_flag.load() != STOP_NONE || clock_ms() >= deadline_ms;
   };
   while (searches_running()) {
+    note_run_memory();
     if (driver_poll_hook) driver_poll_hook();
     if (must_end()) {
       stop_flag = STOP_NOW;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "base/run_state.h"
@@ -19,6 +20,14 @@ extern int32_t search_cores;
 // Runs both search threads, and the further configurations that search_cores allows, on
 // the accepted level and leaves run_status.
 int32_t solve();
+
+// The resident memory of the run now: this process and every search started in a process
+// of its own, together.
+size_t run_resident_bytes();
+// The most the run has held at once since forget_run_memory_peak(), as the polls saw it,
+// and never less than this process's own peak.
+size_t run_memory_peak();
+void forget_run_memory_peak();
 
 // Called on the main thread at every poll (about ten times a second) while the searches
 // run, when set: the live line at a terminal and a stop asked by a signal.

@@ -351,6 +351,7 @@ int32_t run_collection(const run_options& options, const optimise_settings& sett
   if (tell)
     say("solved " + std::to_string(solved) + " of " + counted(static_cast<int64_t>(chosen.size()), "level", "levels") +
         " in " + seconds_text(clock_us() - started_us) +
+        memory_note(jobs > 1 && order.size() > 1 ? level_jobs_memory_peak() : run_memory_peak()) +
         (written ? (is_stream(name) ? std::string("") : ", written to " + quoted(name))
                  : std::string(", but the solutions were not written")));
   if (!written) return EXIT_USAGE;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_room.h"
 #include "base/resident_memory.h"
 #include "board/board_model.h"
 #include "base/working_areas.h"
@@ -19,6 +20,8 @@
 #include "run/runs/level_jobs.h"
 #include "run/runs/optimise_step.h"
 #include "run/runs/run_ending.h"
+#include "run/runs/run_memory.h"
+#include "run/portfolio/extra_searches.h"
 #include "run/options/run_messages.h"
 #include "run/options/run_options.h"
 #include "run/runs/search_count.h"
@@ -64,33 +67,33 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   }
   for (const std::string& hint : options.hints) say(hint);
 
-  // The memory is looked at before the areas are reserved: reserving takes none of it.
-  const size_t memory_at_start = available_memory_bytes();
-  const search_count fit = fit_search_count(options.cores, usable_cpus(), memory_at_start);
-  // The pair alone is never held back, so without -cores there is nothing to say.
-  if (options.cores_given && !fit.why.empty()) say(fit.why);
-  search_cores = fit.count;
   const bool collection =
       options.levels.kind == level_selection::some || options.levels.kind == level_selection::all;
-  int32_t jobs = 1;
-  if (options.jobs_given && !collection) {
+  const int32_t jobs_wanted = options.jobs_given && collection ? options.jobs : 1;
+  if (options.jobs_given && !collection)
     say("-jobs is for a run of several levels (-level all or a list); one level runs alone");
-  } else if (options.jobs > 1) {
-    std::string why;
-    jobs = fit_job_count(options.jobs, search_cores, usable_cpus(), memory_at_start, why);
-    if (!why.empty()) say(why);
-  }
+  // The memory is looked at before the areas are reserved: reserving takes none of it.
+  const level_memory memory = fit_level_memory(options, jobs_wanted, usable_cpus(), read_memory_room());
+  for (const std::string& line : memory.lines) say(line);
+  search_cores = memory.searches.count;
+  extra_search_bytes = memory.searches.forward_bytes;
+  const int32_t jobs = memory.jobs;
   // The pair then shares the one core: nothing of the run takes a second. Levels side by
   // side each take a core of their own.
   if (search_cores == 1 && jobs == 1) keep_to_one_core(0);
 
-  if (!reserve_working_areas()) {
+  if (!memory.searches.enough ||
+      !reserve_working_areas(memory.searches.forward_bytes, memory.searches.reverse_bytes)) {
     // A solutions file holds a collection run's levels: it never gives way to the line of a
     // single run, and a collection run writes nothing.
     const bool keep = collection || holds_solutions_file(options.solution_file.c_str());
     if (!keep) write_output(options.solution_file, "Out of memory.\n", false);
     if (tell || keep)
-      say("out of memory: the working memory (about 3.6 GB) could not be reserved" +
+      say("out of memory: " +
+          (memory.searches.enough ? "the working memory (" + size_text(memory.searches.forward_bytes +
+                                                                       memory.searches.reverse_bytes) +
+                                        ") could not be reserved"
+                                  : memory.short_of) +
           (keep && !is_stream(options.solution_file)
                ? "; nothing is searched and " + quoted(options.solution_file) + " is left as it was"
                : std::string("")));
@@ -106,7 +109,7 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   }
   optimise_settings settings;
   if (options.optimise) {
-    if (const std::string error = read_optimise_settings(options, plan, memory_at_start, jobs, settings);
+    if (const std::string error = read_optimise_settings(options, plan, memory.searches.level_bytes, settings);
         !error.empty()) {
       say(error);
       release_working_areas();

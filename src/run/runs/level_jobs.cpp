@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "base/move_string.h"
+#include "base/resident_memory.h"
 #include "base/working_areas.h"
+#include "run/runs/search_count.h"
 #include "run/runs/stop_signals.h"
 
 namespace {
@@ -58,6 +60,14 @@ level_outcome parse(const std::string& text, int wait_status) {
   return outcome;
 }
 
+size_t jobs_peak = 0;
+
+void note_jobs_memory(const std::vector<job>& running) {
+  size_t now = resident_bytes();
+  for (const job& j : running) now += resident_bytes_of_tree(j.pid);
+  if (now > jobs_peak) jobs_peak = now;
+}
+
 void end_jobs(std::vector<job>& running) {
   for (job& j : running) kill(j.pid, SIGKILL);
   for (job& j : running) {
@@ -73,6 +83,7 @@ void end_jobs(std::vector<job>& running) {
 bool run_level_jobs(const std::vector<size_t>& items, int32_t jobs,
                     const std::function<run_ending(size_t item, int32_t job)>& solve,
                     const std::function<void(size_t item, const level_outcome& outcome)>& finished) {
+  jobs_peak = 0;
   std::vector<job> running;
   std::vector<bool> place_taken(static_cast<size_t>(jobs), false);
   size_t next = 0;
@@ -116,6 +127,7 @@ bool run_level_jobs(const std::vector<size_t>& items, int32_t jobs,
       // No process could be made: the remaining levels are not searched.
       break;
     }
+    note_jobs_memory(running);
     std::vector<pollfd> fds;
     for (const job& j : running) fds.push_back({j.fd, POLLIN, 0});
     if (poll(fds.data(), fds.size(), 100) <= 0) continue;
@@ -147,8 +159,10 @@ bool run_level_jobs(const std::vector<size_t>& items, int32_t jobs,
   return next == items.size();
 }
 
+size_t level_jobs_memory_peak() { return jobs_peak; }
+
 int32_t fit_job_count(int32_t wanted, int32_t cores, int32_t cpus, size_t available_bytes,
-                      std::string& why) {
+                      size_t level_bytes, std::string& why) {
   why.clear();
   int32_t jobs = wanted;
   if (cpus > 0 && jobs * cores > cpus) {
@@ -156,17 +170,15 @@ int32_t fit_job_count(int32_t wanted, int32_t cores, int32_t cpus, size_t availa
     why = "-jobs " + std::to_string(wanted) + ": this process may use " + std::to_string(cpus) +
           (cpus == 1 ? " core" : " cores") + ", " + std::to_string(cores) + " a level";
   }
-  // Every level reserves a pair of areas, and each further search one more.
-  const size_t per_search =
-      FORWARD_ARENA_BYTES > REVERSE_ARENA_BYTES ? FORWARD_ARENA_BYTES : REVERSE_ARENA_BYTES;
-  const size_t per_job = static_cast<size_t>(cores > 2 ? cores : 2) * per_search;
+  // Every level may fill a pair of full areas, and each further search one more, unless
+  // -memory holds it to less.
+  const size_t per_job = level_bytes > 0 ? level_bytes : full_need_bytes(cores);
   if (available_bytes > 0 && jobs > 1 && static_cast<size_t>(jobs) * per_job > available_bytes) {
     const size_t room = available_bytes / per_job;
     jobs = room > 0 ? static_cast<int32_t>(room) : 1;
-    char gigabytes[32];
-    std::snprintf(gigabytes, sizeof gigabytes, "%.1f GB", static_cast<double>(available_bytes) / 1e9);
-    why = "-jobs " + std::to_string(wanted) + ": " + gigabytes + " of memory is free, room for " +
-          std::to_string(room) + (room == 1 ? " level" : " levels") + " at once";
+    why = "-jobs " + std::to_string(wanted) + ": " + size_text(available_bytes) + " of memory is free, room for " +
+          std::to_string(room) + (room == 1 ? " level" : " levels") +
+          (level_bytes > 0 ? " of -memory " + std::to_string(level_bytes / 1000000) : std::string()) + " at once";
   }
   if (!why.empty()) why += "; " + std::to_string(jobs) + " run at once";
   return jobs;

@@ -26,8 +26,13 @@ bool run_level_jobs(const std::vector<size_t>& items, int32_t jobs,
                     const std::function<run_ending(size_t item, int32_t job)>& solve,
                     const std::function<void(size_t item, const level_outcome& outcome)>& finished);
 
+// The most memory the levels' processes and this one held at once during the last
+// run_level_jobs(), as its polls saw it.
+size_t level_jobs_memory_peak();
+
 // How many levels run at once: what was asked, held so that every level's searches have a
-// core each (`cores` searches a level, a pair at least for the memory) and the memory
-// holds all their working areas at once; never below 1. `why` says what held it back.
+// core each (`cores` searches a level, a pair at least for the memory) and the memory free
+// holds every level's `level_bytes` (-memory), or when that is 0 all that its searches may
+// fill, at once; never below 1. `why` says what held it back.
 int32_t fit_job_count(int32_t wanted, int32_t cores, int32_t cpus, size_t available_bytes,
-                      std::string& why);
+                      size_t level_bytes, std::string& why);

@@ -92,7 +92,7 @@ void draw(const std::string& line) {
 void poll() {
   if (stop_signal() != 0) stop_flag = STOP_NOW;
   const int64_t now = clock_ms();
-  if (redraw_due(now)) draw(live_line_text(now - begun_ms, resident_bytes()));
+  if (redraw_due(now)) draw(live_line_text(now - begun_ms, run_resident_bytes()));
 }
 
 }  // namespace

@@ -4,19 +4,26 @@
 
 #include "base/clock.h"
 #include "base/move_string.h"
+#include "base/memory_room.h"
 #include "base/resident_memory.h"
 #include "base/run_state.h"
 #include "base/working_areas.h"
 #include "optimiser/level_copy.h"
 #include "run/runs/live_line.h"
 #include "run/options/run_messages.h"
+#include "run/runs/search_count.h"
 #include "run/portfolio/solve_driver.h"
 #include "run/runs/stop_signals.h"
 
 size_t optimiser_memory_bytes(size_t share) {
-  const size_t free_now = available_memory_bytes();
+  const memory_room room = read_memory_room();
+  const size_t free_now = smaller_bound(room.free_bytes, room.cgroup_bytes);
   if (share == 0) share = free_now;
   if (free_now > 0 && free_now < share) share = free_now;
+  // Under an address-space limit the working areas stay mapped: the optimiser's tables
+  // take what is left beside them, and its threads' stacks.
+  const size_t slack = address_slack_bytes(search_cores);
+  if (room.address_bytes > 0) share = smaller_bound(share, room.address_bytes > slack ? room.address_bytes - slack : 1);
   // A vicinity search that fills more than this runs for minutes before it fills it, longer
   // than a run gives a level; and a machine's whole memory is no one process's to take.
   constexpr size_t MOST_BYTES = size_t{4} << 30;
@@ -31,8 +38,8 @@ optimise_report optimise_solution_text(const optimise_plan& plan, const std::str
   // The search has ended: the pages it wrote go back now, so that the memory free counts
   // them and the optimiser may have them. The next search finds its areas cleared, as it
   // would clear them itself.
-  if (arenas_ready && forward_arena) clear_area(forward_arena, FORWARD_ARENA_BYTES);
-  if (arenas_ready && reverse_arena) clear_area(reverse_arena, REVERSE_ARENA_BYTES);
+  if (arenas_ready && forward_arena) clear_area(forward_arena, forward_arena_bytes);
+  if (arenas_ready && reverse_arena) clear_area(reverse_arena, reverse_arena_bytes);
   const std::string first = solution_text;
   optimiser::solution_optimiser optimiser(optimiser::copy_read_level(), plan.goal);
   if (!optimiser.start_from(first)) return report;

@@ -1,6 +1,7 @@
 #include "run/runs/run_ending.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "base/move_string.h"
@@ -45,4 +46,16 @@ run_ending ending_of_run(int64_t elapsed_us, bool text_cut) {
            " of the " + std::to_string(time_limit) + " s limit";
   }
   return {line, code, elapsed_us};
+}
+
+std::string memory_note(size_t bytes) {
+  if (bytes == 0) return "";
+  char text[48];
+  // In the live line's units, so that the two agree.
+  if (bytes >= (size_t{1} << 30)) {
+    std::snprintf(text, sizeof text, "; memory: at most %.1f GB", static_cast<double>(bytes) / (1 << 30));
+  } else {
+    std::snprintf(text, sizeof text, "; memory: at most %zu MB", (bytes + (1 << 20) - 1) >> 20);
+  }
+  return text;
 }

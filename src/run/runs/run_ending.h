@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,3 +20,7 @@ std::string solved_line(const std::string& counts, int64_t elapsed_us);
 // and solution_text; `elapsed_us` since the level's start. `text_cut`: the level file went
 // on past the bytes the reader reads.
 run_ending ending_of_run(int64_t elapsed_us, bool text_cut = false);
+
+// "; memory: at most 320 MB", what the processes of a run held at once at most, for the
+// line a person reads; "" when it is not known.
+std::string memory_note(size_t bytes);

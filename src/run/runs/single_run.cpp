@@ -160,7 +160,8 @@ int32_t run_single_level(const run_options& options, const optimise_settings& se
   reap_unstarted_searches(true);
   // The time of the whole run, the reading of the level included.
   run_ending ending = ending_of_run(clock_us() - started_us, text_cut);
-  if (tell) say(ending.line);
+  // What the searches held, where they ran.
+  if (tell) say(ending.line + (ending.code == EXIT_REJECTED ? std::string() : memory_note(run_memory_peak())));
   if (report.ran) {
     if (tell) say("solution: " + optimiser::numbers_text(report.written));
     if (tell || report.replay_failed) say(optimised_line(report));

@@ -19,7 +19,7 @@ argument_check check(std::vector<std::string> args) {
 }
 
 const char* const OPTIONS =
-    "(the options are -in, -out, -time, -cores, -level, -jobs, -optimize, -from, -force, -v and -status)";
+    "(the options are -in, -out, -time, -cores, -level, -jobs, -memory, -optimize, -from, -force, -v and -status)";
 
 TEST(ArgumentCheck, OneLinePerSlip) {
   struct {

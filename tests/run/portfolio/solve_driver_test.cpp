@@ -14,7 +14,10 @@
 #include "run/portfolio/solve_driver.h"
 #include "support/test_levels.h"
 #include "support/test_support.h"
+#include "run/runs/search_count.h"
+#include "thread_a/forward_area.h"
 #include "thread_b/node_table.h"
+#include <sys/mman.h>
 
 using namespace thread_b;
 
@@ -269,6 +272,40 @@ TEST_F(SolveDriver, WallTimeBound) {
   EXPECT_EQ(run_status, STATUS_GAVE_UP);
   EXPECT_EQ(reverse_status.load(), STATUS_GAVE_UP);
   EXPECT_EQ(stop_flag.load(), STOP_NONE);
+}
+
+// Areas of the least size a level's searches take: the searches run in them, fill their
+// stores up to the node limits the smaller areas set, and neither writes nor hands back a
+// byte past an area's end.
+TEST_F(SolveDriver, SearchesStayInsideAreasOfTheLeastSize) {
+  constexpr size_t GUARD = size_t{4} << 20;
+  const size_t sizes[] = {least_forward_bytes(), least_reverse_bytes()};
+  unsigned char* areas[2];
+  for (int k = 0; k < 2; ++k) {
+    areas[k] = reserve_area(sizes[k] + GUARD);
+    ASSERT_NE(areas[k], nullptr);
+    for (size_t i = 0; i < GUARD; ++i) areas[k][sizes[k] + i] = static_cast<unsigned char>(0xa5 ^ i);
+  }
+  unsigned char* const forward = forward_arena;
+  unsigned char* const reverse = reverse_arena;
+  const size_t forward_bytes = forward_arena_bytes, reverse_bytes = reverse_arena_bytes;
+  point_forward_arena(areas[0], sizes[0]);
+  point_reverse_arena(areas[1], sizes[1]);
+  thread_a::forget_forward_contents();
+  reverse_tables_clean = true;
+  // A level neither thread solves in the time: both fill what they can.
+  time_limit = 2;
+  solve_level(MICROBAN_IV_98);
+  for (int k = 0; k < 2; ++k) {
+    size_t changed = 0;
+    for (size_t i = 0; i < GUARD; ++i) changed += areas[k][sizes[k] + i] != static_cast<unsigned char>(0xa5 ^ i);
+    EXPECT_EQ(changed, 0u) << (k == 0 ? "forward" : "reverse");
+    munmap(areas[k], sizes[k] + GUARD);
+  }
+  point_forward_arena(forward, forward_bytes);
+  point_reverse_arena(reverse, reverse_bytes);
+  thread_a::forget_forward_contents();
+  reverse_tables_clean = false;
 }
 
 }  // namespace

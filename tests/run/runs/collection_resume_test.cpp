@@ -126,16 +126,16 @@ TEST_F(ProgramRun, OutOfMemoryNeverReplacesASolutionsFile) {
     std::vector<std::string> level;  // the -level arguments
   } cases[] = {{{"-level", "all"}}, {{"-level", "1-2"}}, {{"-level", "1"}}, {{}}};
   for (auto& c : cases) {
-    std::string command = std::string("ulimit -v 3000000 && exec '") + PUSHSOLVE_BINARY +
+    std::string command = std::string("ulimit -v 400000 && exec '") + PUSHSOLVE_BINARY +
                           "' -in levels.txt -out sols.sok -status";
     for (const std::string& arg : c.level) command += " " + arg;
     SCOPED_TRACE(command);
     const run_result r = run_command("/bin/sh", {"-c", command}, 60);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err,
-              "pushsolve: out of memory: the working memory (about 3.6 GB) could not be reserved; "
-              "nothing is searched and 'sols.sok' is left as it was\n");
+    EXPECT_EQ(r.err.rfind("pushsolve: out of memory: a level's searches need at least ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(", and the address-space limit (ulimit -v) leaves "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("; nothing is searched and 'sols.sok' is left as it was\n"), std::string::npos) << r.err;
     EXPECT_EQ(read_file("sols.sok"), held);
   }
 #endif

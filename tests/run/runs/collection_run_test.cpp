@@ -299,21 +299,26 @@ TEST(LevelJobs, AreHeldToTheCoresAndTheMemoryOfEveryLevelsSearches) {
   struct {
     int32_t wanted, cores, cpus;
     size_t memory;
+    size_t level;  // -memory, 0 when not given
     int32_t jobs;
     const char* why;
   } cases[] = {
-      {4, 2, 16, 64 * GB, 4, ""},
-      {4, 2, 0, 0, 4, ""},  // nothing known holds nothing back
-      {8, 2, 15, 64 * GB, 7, "-jobs 8: this process may use 15 cores, 2 a level; 7 run at once"},
-      {4, 1, 4, 64 * GB, 4, ""},
-      {4, 4, 6, 64 * GB, 1, "-jobs 4: this process may use 6 cores, 4 a level; 1 run at once"},
-      {4, 2, 16, 10 * GB, 2, "-jobs 4: 10.0 GB of memory is free, room for 2 levels at once; 2 run at once"},
-      {4, 1, 16, 10 * GB, 2, "-jobs 4: 10.0 GB of memory is free, room for 2 levels at once; 2 run at once"},
-      {4, 2, 16, 2 * GB, 1, "-jobs 4: 2.0 GB of memory is free, room for 0 levels at once; 1 run at once"},
+      {4, 2, 16, 64 * GB, 0, 4, ""},
+      {4, 2, 0, 0, 0, 4, ""},  // nothing known holds nothing back
+      {8, 2, 15, 64 * GB, 0, 7, "-jobs 8: this process may use 15 cores, 2 a level; 7 run at once"},
+      {4, 1, 4, 64 * GB, 0, 4, ""},
+      {4, 4, 6, 64 * GB, 0, 1, "-jobs 4: this process may use 6 cores, 4 a level; 1 run at once"},
+      {4, 2, 16, 10 * GB, 0, 2, "-jobs 4: 10.0 GB of memory is free, room for 2 levels at once; 2 run at once"},
+      {4, 1, 16, 10 * GB, 0, 2, "-jobs 4: 10.0 GB of memory is free, room for 2 levels at once; 2 run at once"},
+      {4, 2, 16, 2 * GB, 0, 1, "-jobs 4: 2.0 GB of memory is free, room for 0 levels at once; 1 run at once"},
+      // -memory divides the machine: each level takes that much.
+      {8, 2, 16, 10 * GB, 1 * GB, 8, ""},
+      {8, 2, 16, 10 * GB, 3 * GB, 3,
+       "-jobs 8: 10.0 GB of memory is free, room for 3 levels of -memory 3000 at once; 3 run at once"},
   };
   for (auto& c : cases) {
     std::string why;
-    EXPECT_EQ(fit_job_count(c.wanted, c.cores, c.cpus, c.memory, why), c.jobs) << c.why;
+    EXPECT_EQ(fit_job_count(c.wanted, c.cores, c.cpus, c.memory, c.level, why), c.jobs) << c.why;
     EXPECT_EQ(why, c.why);
   }
 }
@@ -522,10 +527,14 @@ TEST_F(ProgramRun, TheLiveLineIsRedrawnAtATerminalAndClearedBeforeTheEndLine) {
   // The memory the run holds ends each line, in MB or, past a thousand, in GB.
   EXPECT_TRUE(live.find(" MB\x1b[K") != std::string::npos || live.find(" GB\x1b[K") != std::string::npos) << live;
   EXPECT_EQ(live.substr(live.size() - 4), "\r\x1b[K") << live;
-  // Off a terminal, -v gives the end line alone, and without -v nothing is said.
+  // Off a terminal, -v gives the end line alone, with the most memory the run's processes
+  // held at once, and without -v nothing is said.
   std::vector<std::string> told = args;
   told.push_back("-v");
-  EXPECT_EQ(run(told).err, "pushsolve: " + end_line + "\n");
+  const std::string told_err = run(told).err;
+  EXPECT_EQ(told_err.rfind("pushsolve: " + end_line + "; memory: at most ", 0), 0u) << told_err;
+  EXPECT_EQ(told_err.substr(told_err.size() - 4), " MB\n") << told_err;
+  EXPECT_EQ(std::count(told_err.begin(), told_err.end(), '\n'), 1) << told_err;
   const run_result quiet = run(args);
   EXPECT_EQ(quiet.err, "");
   EXPECT_EQ(quiet.out, "");

@@ -561,8 +561,8 @@ TEST_F(ProgramRun, ASlipOfTheLineIsAUsageErrorWithStatus) {
       {{"--time", "5"}, "unknown option '--time' (did you mean -time?)", "an unknown option" + tail, "sol.txt"},
       {{"-tme", "5"}, "unknown option '-tme' (did you mean -time?)", "an unknown option" + tail, "sol.txt"},
       {{"-x"},
-       "unknown option '-x' (the options are -in, -out, -time, -cores, -level, -jobs, -optimize, -from,"
-       " -force, -v and -status)",
+       "unknown option '-x' (the options are -in, -out, -time, -cores, -level, -jobs, -memory, -optimize,"
+       " -from, -force, -v and -status)",
        "an unknown option" + tail, "sol.txt"},
       {{"-out", "-time", "5"}, "'-time' after -out is taken as the solution file name",
        "an option name where a value belongs" + tail + " (a file named -time is reached as ./-time)", "-time"},
@@ -763,16 +763,43 @@ TEST_F(ProgramRun, ByteOrderMarkBeforeTheLevelIsSkipped) {
   EXPECT_EQ(read_file("sol.txt"), "");
 }
 
-TEST_F(ProgramRun, OutOfMemoryWhenAreasCannotBeReserved) {
+// The areas are sized to what the process may have: an address-space limit or -memory
+// shrinks them, and only below what the pair of searches needs is the run out of memory.
+TEST_F(ProgramRun, TheWorkingAreasFitTheMemoryTheRunMayHave) {
 #ifdef PUSHSOLVE_UNDER_SANITIZER
   GTEST_SKIP() << "sanitizer shadow memory does not fit under an address-space limit";
 #else
   write_file("level.txt", SOLVABLE_LEVEL);
-  const std::string script =
-      std::string("ulimit -v 3000000 && exec '") + PUSHSOLVE_BINARY + "' -in level.txt -out sol.txt";
-  expect_clean_exit(run_command("/bin/sh", {"-c", script}, 60));
-  ASSERT_TRUE(exists("sol.txt"));
-  EXPECT_EQ(read_file("sol.txt"), "Out of memory.\n");
+  struct {
+    const char* limit;  // ulimit -v, in KB; "" for none
+    std::vector<std::string> more;
+    int code;           // with -status
+    bool out_of_memory;
+    const char* said;   // in the -v line
+  } cases[] = {
+      {"1000000", {}, 0, false, "solved: "},
+      {"1000000", {"-cores", "4"}, 0, false, "solved: "},  // the further searches fit too
+      {"400000", {}, 1, true, "out of memory: a level's searches need at least "},
+      {"", {"-memory", "1000"}, 0, false, "solved: "},
+      {"", {"-memory", "300"}, 1, true, ", and -memory gives 300 MB"},
+  };
+  for (auto& c : cases) {
+    std::string command = std::string(*c.limit ? "ulimit -v " : "") + c.limit + (*c.limit ? " && " : "") +
+                          "exec '" + PUSHSOLVE_BINARY + "' -in level.txt -out sol.txt -v -status";
+    for (const std::string& arg : c.more) command += " " + arg;
+    SCOPED_TRACE(command);
+    const run_result r = run_command("/bin/sh", {"-c", command}, 60);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    if (c.out_of_memory) {
+      EXPECT_EQ(read_file("sol.txt"), "Out of memory.\n");
+    } else {
+      expect_solution("sol.txt", SOLVABLE_LEVEL);
+    }
+    ASSERT_EQ(unlink(path("sol.txt").c_str()), 0);
+  }
 #endif
 }
 
