@@ -2,7 +2,7 @@
 """Stress run: the solver on generated large and adversarial levels, with a short time limit.
 
     stress_run.py [--seeds 0-99] [--kinds maze,ring] [--time 1] [--jobs N] [--late 0.5]
-                  [--grace SECONDS] [--solver PATH] [--keep DIR]
+                  [--early SECONDS] [--grace SECONDS] [--solver PATH] [--keep DIR]
     stress_run.py --write COLLECTION [--seeds ...] [--kinds ...]
     stress_run.py --collection FILE [--time 1] [...]
 
@@ -16,7 +16,7 @@ the end a summary of them all.
 A level fails when the solver crashed (a signal, an exit code other than 0, or a sanitizer
 report in its output), hung (killed --grace seconds past the limit), wrote garbage or no
 solution file, wrote a solution that does not replay, ran later than --late past the
-limit.
+limit, or, with --early, ended unsolved more than that many seconds before the limit.
 
 Exit code: 0 when no level failed, 1 when one did, 2 for usage errors.
 """
@@ -156,7 +156,8 @@ def _signal_name(number: int) -> str:
 
 
 def judge(level: st.StressLevel, run: SolverExit, log: str, solution: bytes | None,
-          time_limit: int, late_limit: float, grace: float) -> Outcome:
+          time_limit: int, late_limit: float, grace: float,
+          early_limit: float | None = None) -> Outcome:
     """The verdict on one run, and whether the level fails."""
     out = Outcome(level.kind, level.seed, SOLVED, late=round(run.seconds - time_limit, 3),
                   memory_kb=run.memory_kb, level=level)
@@ -181,11 +182,14 @@ def judge(level: st.StressLevel, run: SolverExit, log: str, solution: bytes | No
         out.failure = out.status
     elif out.late > late_limit:
         out.failure = f"{out.late:.2f} s past the limit"
+    elif early_limit is not None and out.status != SOLVED and -out.late > early_limit:
+        out.failure = f"ended unsolved {-out.late:.2f} s before the limit"
     return out
 
 
 def stress_level(kind: str, seed: int, solver: str, time_limit: int, late_limit: float,
-                 grace: float, workdir: Path, live: LiveSolvers | None = None) -> Outcome:
+                 grace: float, workdir: Path, live: LiveSolvers | None = None,
+                 early_limit: float | None = None) -> Outcome:
     try:
         level = collection_levels[seed] if kind == FILE_KIND else st.generate(kind, seed)
     except Exception as err:  # a generator fault is reported with the level it spoiled
@@ -204,7 +208,7 @@ def stress_level(kind: str, seed: int, solver: str, time_limit: int, late_limit:
         return Outcome(kind, seed, "interrupted", level=level)
     solution = solution_file.read_bytes() if solution_file.exists() else None
     log = log_file.read_bytes().decode("utf-8", "replace")
-    return judge(level, run, log, solution, time_limit, late_limit, grace)
+    return judge(level, run, log, solution, time_limit, late_limit, grace, early_limit)
 
 
 # ---------------------------------------------------------------- report
@@ -244,6 +248,10 @@ def summary_lines(outcomes: list[Outcome], time_limit: int, late_limit: float) -
         lines.append(f"lateness (wall time minus the {time_limit} s limit): "
                      f"max {max(late):+.3f} s, 99th percentile {percentile(late, 0.99):+.3f} s, "
                      f"95th percentile {percentile(late, 0.95):+.3f} s")
+    unsolved = [out.late for out in outcomes if out.late is not None and out.status != SOLVED]
+    if unsolved:
+        lines.append(f"unsolved runs ({len(unsolved)}): ended from {min(unsolved):+.3f} s to "
+                     f"{max(unsolved):+.3f} s against the limit")
     if memory:
         lines.append(f"peak resident memory: max {megabytes(max(memory))}, "
                      f"99th percentile {megabytes(percentile(memory, 0.99))}")
@@ -291,7 +299,7 @@ def write_collection(path: str, plan: list[tuple[str, int]]):
 
 
 def run_all(plan: list[tuple[str, int]], solver: str, time_limit: int, late_limit: float,
-            grace: float, jobs: int, stream=None) -> list[Outcome]:
+            grace: float, jobs: int, stream=None, early_limit: float | None = None) -> list[Outcome]:
     """Runs every level on `jobs` parallel solvers, printing each line as it finishes;
     returns the outcomes in plan order (on Ctrl-C, those finished so far)."""
     stream = stream or sys.stdout
@@ -300,7 +308,8 @@ def run_all(plan: list[tuple[str, int]], solver: str, time_limit: int, late_limi
     with tempfile.TemporaryDirectory(prefix="pushsolve-stress-") as tmp:
         pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
         futures = {pool.submit(stress_level, kind, seed, solver, time_limit, late_limit,
-                               grace, Path(tmp), live): i for i, (kind, seed) in enumerate(plan)}
+                               grace, Path(tmp), live, early_limit): i
+                   for i, (kind, seed) in enumerate(plan)}
         order: dict[int, Outcome] = {}
         try:
             for future in concurrent.futures.as_completed(futures):
@@ -339,6 +348,9 @@ def build_parser() -> argparse.ArgumentParser:
     parser.add_argument("--late", type=float, default=DEFAULT_LATE,
                         help="seconds past the limit from which a level fails "
                              f"(default {DEFAULT_LATE:g})")
+    parser.add_argument("--early", type=float,
+                        help="seconds before the limit from which a level that ends unsolved "
+                             "fails (default: none)")
     parser.add_argument("--grace", type=float,
                         help="seconds past the limit before a solver is killed and judged a "
                              f"timeout (default {MIN_GRACE:g}, or --late plus {MIN_GRACE:g} when "
@@ -414,7 +426,8 @@ def main(argv: list[str] | None = None) -> int:
           f"-time {args.time}, {jobs} jobs, late from {args.late:g} s, killed after "
           f"{grace:g} s past the limit; solver {solver}", flush=True)
     started = time.monotonic()
-    outcomes = run_all(plan, str(solver), args.time, args.late, grace, jobs)
+    outcomes = run_all(plan, str(solver), args.time, args.late, grace, jobs,
+                       early_limit=args.early)
     for line in summary_lines(outcomes, args.time, args.late):
         print(line)
     print(f"took {time.monotonic() - started:.1f} s")

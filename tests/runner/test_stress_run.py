@@ -219,6 +219,14 @@ class StressRunTest(unittest.TestCase):
                 self.assertIn(failure, out.failure)
         self.assertEqual(sr.judge(level, sr.SolverExit(-6, 0.2, 1, False), "", good, 1, 0.5,
                                   5.0).detail, "SIGABRT")
+        # With --early a run that ends unsolved well before the limit fails; a solved one,
+        # or one within the margin, does not.
+        for seconds, solution, failure in [(0.2, b"", "ended unsolved 0.80 s before the limit"),
+                                           (0.85, b"", ""), (0.2, good, ""), (1.1, b"", "")]:
+            with self.subTest(seconds=seconds, solution=solution):
+                out = sr.judge(level, sr.SolverExit(0, seconds, 1000, False), "", solution, 1,
+                               0.5, 5.0, early_limit=0.2)
+                self.assertEqual(out.failure, failure)
 
     def test_usage_errors_exit_two(self):
         cases = [("--seeds", "9-3"), ("--seeds", "x"), ("--kinds", "maze,nope"),

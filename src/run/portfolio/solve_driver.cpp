@@ -53,6 +53,11 @@ bool either_status(int32_t status) {
 
 constexpr int32_t POLL_MS = 100;
 constexpr int32_t POLL_SLICES = 20;
+// How long past its limit a run waits for a thread still in a step; the end of the process
+// then takes a few milliseconds more.
+constexpr int64_t LEAVE_AFTER_MS = 150;
+
+bool searches_left = false;
 
 // The memory of the run now, this process and every search started in one of its own, and
 // the most it has come to at one poll.
@@ -133,6 +138,10 @@ void prepare_searches() {
 int32_t search_cores = 2;
 
 void (*driver_poll_hook)() = nullptr;
+
+bool leave_searches_at_limit = false;
+
+bool searches_left_running() { return searches_left; }
 
 size_t run_resident_bytes() { return resident_bytes() + extra_searches_resident_bytes(); }
 
@@ -241,6 +250,12 @@ int32_t run_searches(int32_t threads, bool with_extras) {
     if (must_end()) {
       stop_flag = STOP_NOW;
       end_extra_searches();
+      // A thread deep in one step (a page of 2 MB the kernel must first make room for, a
+      // node expansion on a large board) need not hold up the end of a run past its limit.
+      if (leave_searches_at_limit && !solved() && clock_ms() >= deadline_ms + LEAVE_AFTER_MS) {
+        searches_left = true;
+        break;
+      }
     } else {
       while (pair_running() + extra_searches_running() < cores && start_next_extra_search()) early_join = false;
       if (early_join && forward_status.load() == STATUS_OK &&
@@ -254,6 +269,14 @@ int32_t run_searches(int32_t threads, bool with_extras) {
     // the searches is acted on at once instead of up to a tenth of a second later.
     for (int32_t slice = 0; slice < POLL_SLICES && searches_running() && !solved(); ++slice)
       std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS / POLL_SLICES));
+  }
+  if (searches_left) {
+    // They run on until the process ends, which the caller does next.
+    if (forward.joinable()) forward.detach();
+    if (reverse.joinable()) reverse.detach();
+    stop_flag = STOP_NONE;
+    run_status = STATUS_GAVE_UP;
+    return run_status;
   }
   // Both statuses are final; nothing may run on a working area once it is released.
   if (forward.joinable()) forward.join();

@@ -21,6 +21,12 @@ extern int32_t search_cores;
 // the accepted level and leaves run_status.
 int32_t solve();
 
+// Set by a process that ends once the level's run has: a thread still in the middle of a
+// step 150 ms past the limit is left running, and the run ends as given up without it. The process must then end without touching the working
+// areas again (searches_left_running() says so).
+extern bool leave_searches_at_limit;
+bool searches_left_running();
+
 // The resident memory of the run now: this process and every search started in a process
 // of its own, together.
 size_t run_resident_bytes();

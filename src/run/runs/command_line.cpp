@@ -122,6 +122,13 @@ int32_t run_program_with(int argc, char** argv, int32_t threads) {
   if (plan.kind == run_plan::collection)
     return finish(run_collection(options, settings, plan.levels, plan.chosen, threads, jobs, started_us));
   const size_t index = plan.kind == run_plan::one_of_collection ? static_cast<size_t>(plan.chosen[0] - 1) : 0;
-  return finish(
+  const int32_t code = finish(
       run_single_level(options, settings, threads, started_us, plan.levels, index, plan.other_levels, plan.text_cut));
+  if (searches_left_running()) {
+    // A search left in its step still runs on the program's state: the process ends here,
+    // with nothing of the program's own run at its exit.
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  return code;
 }

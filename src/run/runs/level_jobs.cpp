@@ -14,6 +14,7 @@
 #include "base/move_string.h"
 #include "base/resident_memory.h"
 #include "base/working_areas.h"
+#include "run/portfolio/solve_driver.h"
 #include "run/runs/search_count.h"
 #include "run/runs/stop_signals.h"
 
@@ -106,6 +107,8 @@ bool run_level_jobs(const std::vector<size_t>& items, int32_t jobs,
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(0);
         for (const job& j : running) close(j.fd);
+        // The process ends with its level: a search still in a step at the limit is left to it.
+        leave_searches_at_limit = true;
         const run_ending ending = solve(items[next], place);
         if (stop_signal() != 0) _exit(0);
         std::string text = std::to_string(ending.code) + "\n" + ending.line + "\n";

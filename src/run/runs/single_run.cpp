@@ -108,8 +108,13 @@ int32_t run_single_level(const run_options& options, const optimise_settings& se
   optimise_report report;
   if (options.optimise)
     plan = single_level_plan(options, settings, started_us, tell, output.has_earlier ? &output.earlier : nullptr);
+  // The process ends with this level: a search still in a step at the limit is left to it.
+  leave_searches_at_limit = true;
   solve_level_text(threads, "", text_cut, options.optimise ? &plan : nullptr, &report);
-  release_working_areas();
+  // The areas go back once the result is written (a left search still runs in them).
+  auto release = [] {
+    if (!searches_left_running()) release_working_areas();
+  };
   const bool solved = run_status == STATUS_SOLVED;
   const std::string found = solved ? std::string(solution_text) : "";
   // A run stopped by a signal writes what it has that replays (an -optimize run the best
@@ -122,6 +127,7 @@ int32_t run_single_level(const run_options& options, const optimise_settings& se
                         : "the solution file " + quoted(out) + " is left as it was"));
     unlock_output();
     if (!options.status) end_by_stop_signal(signal_number);
+    release();
     return 128 + signal_number;
   }
 
@@ -145,6 +151,7 @@ int32_t run_single_level(const run_options& options, const optimise_settings& se
     text = *kept + "\n";
   }
   const bool written = write_output(out, text, output.how == single_output::way::entry);
+  release();
   if (signal_number != 0) {
     const std::string what =
         keep_earlier ? kept_earlier_note(where, output.earlier, &found, options.goal)

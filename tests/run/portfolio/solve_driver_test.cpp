@@ -265,9 +265,9 @@ TEST_F(SolveDriver, WallTimeBound) {
   double seconds = solve_level(level);
   EXPECT_GE(deadline_ms, before + 2000);
   EXPECT_LE(deadline_ms, clock_ms() + 2000);
-  // Given up at the deadline, or a little before it where the searches hold memory that
-  // takes time to hand back (a sanitizer's shadow pages count): never more than 0.2 s.
-  EXPECT_GE(seconds, 1.8);
+  // Given up at the deadline, not before it: the searches run to the limit (the clock's
+  // milliseconds allowed for).
+  EXPECT_GE(seconds, 1.99);
   EXPECT_LT(seconds, 4.0);
   EXPECT_EQ(run_status, STATUS_GAVE_UP);
   EXPECT_EQ(reverse_status.load(), STATUS_GAVE_UP);
