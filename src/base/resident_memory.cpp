@@ -74,6 +74,12 @@ size_t peak_resident_bytes() {
   return static_cast<size_t>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
 }
 
+size_t peak_child_resident_bytes() {
+  rusage usage{};
+  if (getrusage(RUSAGE_CHILDREN, &usage) != 0) return 0;
+  return static_cast<size_t>(usage.ru_maxrss) * 1024;
+}
+
 size_t available_memory_bytes() {
   char text[4096];
   if (!read_start("/proc/meminfo", text)) return 0;

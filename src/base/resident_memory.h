@@ -20,6 +20,9 @@ size_t address_space_bytes();
 // system does not say.
 size_t peak_resident_bytes();
 
+// The same for the largest of this process's children that have ended and been waited for.
+size_t peak_child_resident_bytes();
+
 // Memory the system could give without swapping (MemAvailable), in bytes; 0 where it does
 // not say.
 size_t available_memory_bytes();

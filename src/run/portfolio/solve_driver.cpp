@@ -146,12 +146,14 @@ bool searches_left_running() { return searches_left; }
 size_t run_resident_bytes() { return resident_bytes() + extra_searches_resident_bytes(); }
 
 size_t run_memory_peak() {
-  // A process's own peak may fall between two polls.
-  const size_t own = peak_resident_bytes();
-  return own > memory_peak ? own : memory_peak;
+  // A process's own peak may fall between two polls, and so may a search's in a process of
+  // its own, which counts once it has been waited for.
+  size_t most = memory_peak;
+  for (const size_t one : {peak_resident_bytes(), peak_child_resident_bytes()})
+    if (one > most) most = one;
+  return most;
 }
 
-void forget_run_memory_peak() { memory_peak = 0; }
 
 namespace {
 

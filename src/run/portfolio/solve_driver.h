@@ -30,10 +30,9 @@ bool searches_left_running();
 // The resident memory of the run now: this process and every search started in a process
 // of its own, together.
 size_t run_resident_bytes();
-// The most the run has held at once since forget_run_memory_peak(), as the polls saw it,
-// and never less than this process's own peak.
+// The most the run has held at once, as the polls saw it, and never less than the peak of
+// this process or of a search process waited for.
 size_t run_memory_peak();
-void forget_run_memory_peak();
 
 // Called on the main thread at every poll (about ten times a second) while the searches
 // run, when set: the live line at a terminal and a stop asked by a signal.

@@ -53,9 +53,9 @@ std::string memory_note(size_t bytes) {
   char text[48];
   // In the live line's units, so that the two agree.
   if (bytes >= (size_t{1} << 30)) {
-    std::snprintf(text, sizeof text, "; memory: at most %.1f GB", static_cast<double>(bytes) / (1 << 30));
+    std::snprintf(text, sizeof text, "; memory: peak %.1f GB", static_cast<double>(bytes) / (1 << 30));
   } else {
-    std::snprintf(text, sizeof text, "; memory: at most %zu MB", (bytes + (1 << 20) - 1) >> 20);
+    std::snprintf(text, sizeof text, "; memory: peak %zu MB", (bytes + (1 << 20) - 1) >> 20);
   }
   return text;
 }

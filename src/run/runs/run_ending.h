@@ -21,6 +21,6 @@ std::string solved_line(const std::string& counts, int64_t elapsed_us);
 // on past the bytes the reader reads.
 run_ending ending_of_run(int64_t elapsed_us, bool text_cut = false);
 
-// "; memory: at most 320 MB", what the processes of a run held at once at most, for the
-// line a person reads; "" when it is not known.
+// "; memory: peak 320 MB", the most the processes of a run were seen to hold at once, for
+// the line a person reads; "" when it is not known.
 std::string memory_note(size_t bytes);

@@ -532,7 +532,7 @@ TEST_F(ProgramRun, TheLiveLineIsRedrawnAtATerminalAndClearedBeforeTheEndLine) {
   std::vector<std::string> told = args;
   told.push_back("-v");
   const std::string told_err = run(told).err;
-  EXPECT_EQ(told_err.rfind("pushsolve: " + end_line + "; memory: at most ", 0), 0u) << told_err;
+  EXPECT_EQ(told_err.rfind("pushsolve: " + end_line + "; memory: peak ", 0), 0u) << told_err;
   EXPECT_EQ(told_err.substr(told_err.size() - 4), " MB\n") << told_err;
   EXPECT_EQ(std::count(told_err.begin(), told_err.end(), '\n'), 1) << told_err;
   const run_result quiet = run(args);
