@@ -24,7 +24,7 @@ std::vector<uint16_t> boxes_of(const position_store& store, uint32_t p, int32_t 
 }
 
 TEST(SearchProbe, SeesTheStoredChildrenAsTheSearchMadeThem) {
-  set_deadline_in_ms(60 * 1000);
+  set_deadline_in_ms(600 * 1000);  // a sanitized build under load takes about a minute
   for (const char* level : {MICROBAN_IV_98, MICROBAN_2, TWO_BOXES}) {
     for (const int32_t k : {0, 2}) {
       SCOPED_TRACE(std::string(level) + "configuration " + std::to_string(k));
@@ -66,7 +66,7 @@ TEST(SearchProbe, SeesTheStoredChildrenAsTheSearchMadeThem) {
 }
 
 TEST(SearchProbe, ProbingFirstLeavesTheRunAlone) {
-  set_deadline_in_ms(60 * 1000);
+  set_deadline_in_ms(600 * 1000);  // a sanitized build under load takes about a minute
   ASSERT_EQ(load_level(MICROBAN_IV_98), STATUS_OK);
   level_facts facts;
   packing_plan plan;

@@ -198,7 +198,7 @@ TEST_F(SolveDriver, FeatureSearchJoinsTheBusyPairOnALevelOf18To26Boxes) {
       "      ###########\n";
   ASSERT_EQ(load_level(level), STATUS_OK);
   search_cores = 2;
-  time_limit = 30;
+  time_limit = 120;  // ends at the solution: about 2 s here, 20 s in a sanitized build, more under load
   EXPECT_EQ(solve(), STATUS_SOLVED);
   EXPECT_EQ(extra_solution_kind(), search_kind::feature);
   EXPECT_TRUE(independent_replay(level, solution_text));
