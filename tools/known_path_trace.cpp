@@ -2,7 +2,7 @@
 // what keeps the search off a path that is known to work.
 //   known_path_trace LEVELFILE SOLUTION [-level N|all] [-time S] [-nodes N] [-config K]
 //                    [-memory MB] [-jobs J] [-features MASK] [-advisors MASK] [-newest 0|1] [-lookahead K]
-//                    [-in-order 0|1] [-keep-start 0|1] [-player-plan K]
+//                    [-in-order 0|1] [-keep-start 0|1] [-player-plan K] [-clear-way-above PERCENT]
 // SOLUTION is a file with one line of moves, or a solutions file whose entries are matched
 // to the collection's levels by their boards (as -from does); the options after -jobs change
 // the chosen configuration as feature_search_alone's do.
@@ -83,7 +83,7 @@ struct trace_options {
   long nodes = 0;
   long jobs = 1;
   long features = -1, advisors = -1, newest = -1, lookahead = -1, in_order = -1, keep_start = -1,
-       player_plan = -1;
+       player_plan = -1, clear_way_above = -1;
 };
 
 search_config chosen_config(const trace_options& o) {
@@ -96,6 +96,7 @@ search_config chosen_config(const trace_options& o) {
   if (o.in_order >= 0) c.packing_in_order = static_cast<int32_t>(o.in_order);
   if (o.keep_start >= 0) c.plan_keeps_start = static_cast<int32_t>(o.keep_start);
   if (o.player_plan >= 0) c.plan_player_reach = static_cast<int32_t>(o.player_plan);
+  if (o.clear_way_above >= 0) c.clear_way_above = static_cast<int32_t>(o.clear_way_above);
   return c;
 }
 
@@ -162,8 +163,8 @@ int32_t zone_of(const level_facts& f, const std::vector<uint16_t>& boxes, int32_
 
 std::string advisor_names(uint32_t bits) {
   std::string s;
-  const char* names[4] = {"packing", "connectivity", "rooms", "out_of_plan"};
-  for (int32_t i = 0; i < 4; ++i)
+  const char* names[5] = {"packing", "connectivity", "rooms", "out_of_plan", "clear_way"};
+  for (int32_t i = 0; i < 5; ++i)
     if (bits & (1u << i)) s += (s.empty() ? "" : "+") + std::string(names[i]);
   return s.empty() ? "-" : s;
 }
@@ -252,7 +253,7 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   std::string block, block_kind;
   std::vector<int32_t> b(facts.floor);
   int32_t deepest = 0;
-  int32_t advised_by[4] = {0, 0, 0, 0};  // known moves each advisor proposes
+  int32_t advised_by[5] = {0, 0, 0, 0, 0};  // known moves each advisor proposes
   if (detail) {
     std::printf("plan's fill order:");
     for (const int32_t g : plan.fill_order) std::printf(" %s", cell_name(g).c_str());
@@ -287,7 +288,7 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
       if (pm.from == k.from && pm.to == k.to && pm.zone == zones[static_cast<size_t>(i)]) found = &pm;
     const bool walled = facts.floor[static_cast<size_t>(k.player)] == CELL_WALL;
     const int32_t w = found != nullptr && found->advisors != 0 ? 0 : 1;
-    for (int32_t a = 0; a < 4; ++a) advised_by[a] += found != nullptr && (found->advisors >> a & 1) ? 1 : 0;
+    for (int32_t a = 0; a < 5; ++a) advised_by[a] += found != nullptr && (found->advisors >> a & 1) ? 1 : 0;
     path_weight[static_cast<size_t>(i)] = path_weight[static_cast<size_t>(i) - 1] + w;
     stored[static_cast<size_t>(i)] = search.find_stored(boxes[static_cast<size_t>(i)], zones[static_cast<size_t>(i)]);
     if (stored[static_cast<size_t>(i)] != NO_POSITION) deepest = i;
@@ -360,10 +361,10 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   char line[768];
   std::snprintf(line, sizeof line,
                 "%s | %d boxes, %d box moves | known path: deepest stored %d of %d, path weight %d there and %d in all "
-                "(advised: packing %d, connectivity %d, rooms %d, out of plan %d); %s | search: %s, %llu positions in "
+                "(advised: packing %d, connectivity %d, rooms %d, out of plan %d, clear way %d); %s | search: %s, %llu positions in "
                 "%.1f s (%.1f s of processor time): %.0f/s, heaviest weight %d",
                 r.cause.c_str(), n, m, deepest, m, path_weight[static_cast<size_t>(deepest)],
-                path_weight[static_cast<size_t>(m)], advised_by[0], advised_by[1], advised_by[2], advised_by[3],
+                path_weight[static_cast<size_t>(m)], advised_by[0], advised_by[1], advised_by[2], advised_by[3], advised_by[4],
                 plan_text.c_str(), ended,
                 static_cast<unsigned long long>(counts.positions), seconds, cpu, rate, heaviest);
   r.line = line;
@@ -497,6 +498,7 @@ int main(int argc, char** argv) {
     else if (a == "-in-order") o.in_order = std::atol(v);
     else if (a == "-keep-start") o.keep_start = std::atol(v);
     else if (a == "-player-plan") o.player_plan = std::atol(v);
+    else if (a == "-clear-way-above") o.clear_way_above = std::atol(v);
     else {
       std::fprintf(stderr, "unknown option %s\n", argv[i - 1]);
       return 2;
@@ -507,7 +509,7 @@ int main(int argc, char** argv) {
                  "usage: known_path_trace LEVELFILE SOLUTION [-level N|all] [-time S] [-nodes N] [-config K] [-memory MB] "
                  "[-jobs J]\n"
                  "       [-features MASK] [-advisors MASK] [-newest 0|1] [-lookahead K] [-in-order 0|1] "
-                 "[-keep-start 0|1] [-player-plan K]\n");
+                 "[-keep-start 0|1] [-player-plan K] [-clear-way-above PERCENT]\n");
     return 2;
   }
   if (o.seconds <= 0) o.seconds = 10;

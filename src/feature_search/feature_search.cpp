@@ -35,6 +35,7 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
       store_(facts.box_count(), memory_bytes, LIST_BYTES_PER_POSITION),
       matching_(facts),
       corral_(facts),
+      clear_way_(facts),
       board_(facts.floor),
       mark_(static_cast<size_t>(facts.cells), 0),
       sides_(static_cast<size_t>(facts.cells), 0),
@@ -45,6 +46,9 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
       child_boxes_(static_cast<size_t>(facts.box_count())),
       reach_dist_(static_cast<size_t>(facts.cells), -1) {
   queue_budget_ = static_cast<size_t>(store_.capacity()) * LIST_BYTES_PER_POSITION;
+  int32_t on_goals = 0;
+  for (const int32_t c : facts.start_boxes) on_goals += facts.goal_index[static_cast<size_t>(c)] >= 0 ? 1 : 0;
+  if (on_goals * 100 > config_.clear_way_above * facts.box_count()) config_.advisors |= ADVISOR_CLEAR_WAY;
   rest_pool_ = reinterpret_cast<stored_move*>(reserve_area(memory_bytes));
   if (rest_pool_ != nullptr) rest_room_ = memory_bytes / sizeof(stored_move);
   if (config_.features & (FEATURE_ROOMS | FEATURE_OUT_OF_PLAN) || config_.advisors & (ADVISOR_ROOMS | ADVISOR_OUT_OF_PLAN))
@@ -98,6 +102,7 @@ feature_values feature_space_search::evaluate(int32_t regions, const uint16_t* b
 void feature_space_search::load(uint32_t p) {
   if (loaded_ == p) return;
   mapped_ = NO_POSITION;
+  way_found_for_ = NO_POSITION;
   if (loaded_ != NO_POSITION) {
     const uint16_t* old = store_.boxes(loaded_);
     for (int32_t i = 0; i < f_.box_count(); ++i) board_[old[i]] = CELL_FLOOR;
@@ -277,6 +282,13 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
     for (int32_t i = 0; i < n; ++i)
       if (row[boxes[i]]) walk(i);
   }
+  if (config_.advisors & ADVISOR_CLEAR_WAY) {
+    way_found_ = clear_way_.find(board_.data());
+    way_found_for_ = p;
+    if (way_found_)
+      for (const int32_t c : clear_way_.blockers())
+        walk(static_cast<int32_t>(std::lower_bound(boxes, boxes + n, c) - boxes));
+  }
   if (config_.advisors & ADVISOR_PACKING) {
     // The empty goals in the plan's order: the first that a walked box reaches is the one
     // the advisor takes. A box off the goals goes before one on a goal, then the fewest
@@ -378,6 +390,26 @@ void feature_space_search::choose_advised() {
       if (row[boxes[moves_[m].box]] && !row[moves_[m].to]) {
         advise(static_cast<int32_t>(m), ADVISOR_OUT_OF_PLAN);
         break;
+      }
+  }
+  if (config_.advisors & ADVISOR_CLEAR_WAY) {
+    // The box on a goal nearest the travelling box along its way, off the way by the
+    // fewest pushes; when it cannot leave the way, the next.
+    if (way_found_for_ != loaded_) {
+      way_found_ = clear_way_.find(board_.data());
+      way_found_for_ = loaded_;
+    }
+    if (way_found_)
+      for (const int32_t c : clear_way_.blockers()) {
+        int32_t best = -1;
+        for (size_t m = 0; m < moves_.size(); ++m)
+          if (boxes[moves_[m].box] == c && !clear_way_.on_way(moves_[m].to) &&
+              (best < 0 || moves_[m].pushes < moves_[static_cast<size_t>(best)].pushes))
+            best = static_cast<int32_t>(m);
+        if (best >= 0) {
+          advise(best, ADVISOR_CLEAR_WAY);
+          break;
+        }
       }
   }
   counts_.advised += advised_.size();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/floor_cut_map.h"
+#include "feature_search/clear_way.h"
 #include "feature_search/corral_deadlock.h"
 #include "feature_search/deadlock_tests.h"
 #include "feature_search/features.h"
@@ -174,6 +175,9 @@ class feature_space_search {
   position_store store_;
   goal_matching matching_;
   corral_deadlock corral_;
+  clear_way clear_way_;
+  uint32_t way_found_for_ = NO_POSITION;  // the position clear_way_ last looked at
+  bool way_found_ = false;
   search_counts counts_;
   bool memory_full_ = false;
   uint32_t solved_ = NO_POSITION;

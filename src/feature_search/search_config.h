@@ -19,6 +19,7 @@ enum : uint32_t {
   ADVISOR_CONNECTIVITY = 2,  // a move that joins regions of the player's floor
   ADVISOR_ROOMS = 4,         // a move that opens a blocked passage between rooms
   ADVISOR_OUT_OF_PLAN = 8,   // a box out of an area the plan will soon close
+  ADVISOR_CLEAR_WAY = 16,    // a box on a goal off the way of a box that has none
 };
 
 // The values that decide how one feature-space search runs. A field left out of a table
@@ -46,6 +47,9 @@ struct search_config {
   // each time it is taken (it goes back into its cell while it has moves left), 0 all of
   // them at once.
   int32_t one_move_per_pick = 1;
+  // The clear-way advisor joins the chosen ones on a level that starts with more than this
+  // share (in percent) of its boxes on goals; 100: never.
+  int32_t clear_way_above = 100;
   // Stored positions at most; 0: as many as the memory allows.
   int64_t node_limit = 0;
 };
