@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
     }
   }
   const feature_values v = search.features_of_cell(store.header(best).cell);
-  std::printf("most packed position (packing %d, connectivity %d, rooms %d, out of plan %d, weight %d):\n",
-              v.packing, v.connectivity, v.rooms, v.out_of_plan, store.header(best).weight);
+  std::printf("most packed position (packing %d, connectivity %d, rooms %d, out of plan %d, hotspots %d, weight %d):\n",
+              v.packing, v.connectivity, v.rooms, v.out_of_plan, v.hotspots, store.header(best).weight);
   const uint16_t* boxes = store.boxes(best);
   grid("", facts, [&](int32_t c) {
     bool box = false;

@@ -163,8 +163,8 @@ int32_t zone_of(const level_facts& f, const std::vector<uint16_t>& boxes, int32_
 
 std::string advisor_names(uint32_t bits) {
   std::string s;
-  const char* names[5] = {"packing", "connectivity", "rooms", "out_of_plan", "clear_way"};
-  for (int32_t i = 0; i < 5; ++i)
+  const char* names[7] = {"packing", "connectivity", "rooms", "out_of_plan", "clear_way", "hotspot", "opener"};
+  for (int32_t i = 0; i < 7; ++i)
     if (bits & (1u << i)) s += (s.empty() ? "" : "+") + std::string(names[i]);
   return s.empty() ? "-" : s;
 }
@@ -253,7 +253,7 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   std::string block, block_kind;
   std::vector<int32_t> b(facts.floor);
   int32_t deepest = 0;
-  int32_t advised_by[5] = {0, 0, 0, 0, 0};  // known moves each advisor proposes
+  int32_t advised_by[7] = {0, 0, 0, 0, 0, 0, 0};  // known moves each advisor proposes
   if (detail) {
     std::printf("plan's fill order:");
     for (const int32_t g : plan.fill_order) std::printf(" %s", cell_name(g).c_str());
@@ -261,9 +261,10 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
     for (const int32_t g : path_order) std::printf(" %s", cell_name(g).c_str());
     std::printf("\n");
     const uint32_t f = cfg.features;
-    std::printf("%4s  %-17s %6s  %s%s%s%s %6s  %-9s %-7s %-8s %-6s %-9s %-18s %2s %5s  %s\n", "move", "box", "pushes",
+    std::printf("%4s  %-17s %6s  %s%s%s%s%s %6s  %-9s %-7s %-8s %-6s %-9s %-18s %2s %5s  %s\n", "move", "box", "pushes",
                 f & FEATURE_PACKING ? "packing " : "", f & FEATURE_CONNECTIVITY ? "conn " : "",
-                f & FEATURE_ROOMS ? "rooms " : "", f & FEATURE_OUT_OF_PLAN ? "oop " : "", "packed", "dead_cell",
+                f & FEATURE_ROOMS ? "rooms " : "", f & FEATURE_OUT_OF_PLAN ? "oop " : "",
+                f & FEATURE_HOTSPOTS ? "hot " : "", "packed", "dead_cell",
                 "frozen", "matching", "corral", "generated", "advisors", "w", "path", "stored (weight)");
   }
   // The search's own player's cell: the start's, then the zone.
@@ -288,7 +289,7 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
       if (pm.from == k.from && pm.to == k.to && pm.zone == zones[static_cast<size_t>(i)]) found = &pm;
     const bool walled = facts.floor[static_cast<size_t>(k.player)] == CELL_WALL;
     const int32_t w = found != nullptr && found->advisors != 0 ? 0 : 1;
-    for (int32_t a = 0; a < 5; ++a) advised_by[a] += found != nullptr && (found->advisors >> a & 1) ? 1 : 0;
+    for (int32_t a = 0; a < 7; ++a) advised_by[a] += found != nullptr && (found->advisors >> a & 1) ? 1 : 0;
     path_weight[static_cast<size_t>(i)] = path_weight[static_cast<size_t>(i) - 1] + w;
     stored[static_cast<size_t>(i)] = search.find_stored(boxes[static_cast<size_t>(i)], zones[static_cast<size_t>(i)]);
     if (stored[static_cast<size_t>(i)] != NO_POSITION) deepest = i;
@@ -309,7 +310,8 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
       if (f & FEATURE_PACKING) at += std::snprintf(features + at, sizeof features - at, "%7d ", fv.packing);
       if (f & FEATURE_CONNECTIVITY) at += std::snprintf(features + at, sizeof features - at, "%4d ", fv.connectivity);
       if (f & FEATURE_ROOMS) at += std::snprintf(features + at, sizeof features - at, "%5d ", fv.rooms);
-      if (f & FEATURE_OUT_OF_PLAN) std::snprintf(features + at, sizeof features - at, "%3d ", fv.out_of_plan);
+      if (f & FEATURE_OUT_OF_PLAN) at += std::snprintf(features + at, sizeof features - at, "%3d ", fv.out_of_plan);
+      if (f & FEATURE_HOTSPOTS) std::snprintf(features + at, sizeof features - at, "%3d ", fv.hotspots);
       const uint32_t s = stored[static_cast<size_t>(i)];
       const std::string st = s == NO_POSITION ? "no" : "yes (" + std::to_string(store.header(s).weight) + ")";
       const std::string box = cell_name(k.from) + "->" + cell_name(k.to);
@@ -358,13 +360,13 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   } else {
     ends("exhausted", "exhausted at move " + std::to_string(next) + " of " + std::to_string(m));
   }
-  char line[768];
+  char line[1024];
   std::snprintf(line, sizeof line,
                 "%s | %d boxes, %d box moves | known path: deepest stored %d of %d, path weight %d there and %d in all "
-                "(advised: packing %d, connectivity %d, rooms %d, out of plan %d, clear way %d); %s | search: %s, %llu positions in "
+                "(advised: packing %d, connectivity %d, rooms %d, out of plan %d, clear way %d, hotspot %d, opener %d); %s | search: %s, %llu positions in "
                 "%.1f s (%.1f s of processor time): %.0f/s, heaviest weight %d",
                 r.cause.c_str(), n, m, deepest, m, path_weight[static_cast<size_t>(deepest)],
-                path_weight[static_cast<size_t>(m)], advised_by[0], advised_by[1], advised_by[2], advised_by[3], advised_by[4],
+                path_weight[static_cast<size_t>(m)], advised_by[0], advised_by[1], advised_by[2], advised_by[3], advised_by[4], advised_by[5], advised_by[6],
                 plan_text.c_str(), ended,
                 static_cast<unsigned long long>(counts.positions), seconds, cpu, rate, heaviest);
   r.line = line;

@@ -21,6 +21,8 @@ class floor_cut_map {
   int32_t label(int32_t cell) const { return label_[cell]; }
   // The smallest cell of a region.
   int32_t region_zone(int32_t region) const { return tree_min_[region]; }
+  // The number of cells of a region.
+  int32_t region_size(int32_t region) const { return size_[tree_min_[region]]; }
 
   // Takes the box on `box` (a blocked cell of the mapped board) to be lifted for the
   // questions below. Their `board` is the mapped board with that box lifted: its cell free,

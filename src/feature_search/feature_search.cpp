@@ -25,6 +25,18 @@ constexpr int32_t NOTHING_TAKEN = -1;
 // most twice, once for its advised moves and once for the rest.
 constexpr size_t LIST_BYTES_PER_POSITION = 40;
 
+// Cells of floor the player cannot reach that a move must let him onto for the opening
+// advisor: fewer are a pocket, not an area.
+constexpr int32_t OPENED_ENOUGH = 4;
+
+// Orders moves by their box, for the range of one box's moves.
+struct by_box {
+  template <class M>
+  bool operator()(const M& a, int32_t b) const { return a.box < b; }
+  template <class M>
+  bool operator()(int32_t a, const M& b) const { return a < b.box; }
+};
+
 }  // namespace
 
 feature_space_search::feature_space_search(const level_facts& facts, const packing_plan& plan,
@@ -53,6 +65,7 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
   if (rest_pool_ != nullptr) rest_room_ = memory_bytes / sizeof(stored_move);
   if (config_.features & (FEATURE_ROOMS | FEATURE_OUT_OF_PLAN) || config_.advisors & (ADVISOR_ROOMS | ADVISOR_OUT_OF_PLAN))
     build_feature_maps(facts, plan, config_.plan_lookahead, maps_);
+  if (config_.advisors & ADVISOR_HOTSPOT || config_.features & FEATURE_HOTSPOTS) build_hot_cuts(facts, maps_);
 }
 
 feature_space_search::~feature_space_search() {
@@ -96,6 +109,7 @@ feature_values feature_space_search::evaluate(int32_t regions, const uint16_t* b
   if (config_.features & FEATURE_ROOMS) v.rooms = blocked_passages(maps_, boxes, n, stamp_, stamp_generation_);
   if (config_.features & FEATURE_OUT_OF_PLAN)
     v.out_of_plan = boxes_out_of_plan(maps_, f_, packed_prefix(plan_, board_.data()), boxes, n);
+  if (config_.features & FEATURE_HOTSPOTS) v.hotspots = hotspot_boxes(maps_, f_, board_.data(), boxes, n, feature_empty_);
   return v;
 }
 
@@ -226,6 +240,73 @@ void feature_space_search::boxes_reaching(int32_t goal, std::vector<std::pair<in
   }
 }
 
+void feature_space_search::mark_empty_goals() {
+  empty_goals_.assign(static_cast<size_t>(maps_.hot_words), 0);
+  for (size_t g = 0; g < f_.goals.size(); ++g)
+    if (board_[f_.goals[g]] == CELL_FLOOR) empty_goals_[g >> 6] |= uint64_t{1} << (g & 63);
+}
+
+void feature_space_search::hot_boxes(std::vector<std::pair<int32_t, int32_t>>& order) {
+  order.clear();
+  if (maps_.hot_words == 0) return;
+  mark_empty_goals();
+  const uint16_t* boxes = store_.boxes(loaded_);
+  for (int32_t i = 0; i < f_.box_count(); ++i) {
+    if (f_.goal_index[boxes[i]] >= 0) continue;
+    const int32_t cut = goals_cut(maps_, boxes[i], empty_goals_.data());
+    if (cut > 0) order.emplace_back(-cut, i);
+  }
+  std::sort(order.begin(), order.end());
+}
+
+int32_t feature_space_search::hot_move(int32_t cut, uint32_t first, uint32_t last) const {
+  int32_t best = -1, best_cut = cut, best_pushes = INT32_MAX;
+  for (uint32_t m = first; m < last; ++m) {
+    const int32_t c = goals_cut(maps_, moves_[m].to, empty_goals_.data());
+    if (c < best_cut || (c == best_cut && best >= 0 && moves_[m].pushes < best_pushes)) {
+      best = static_cast<int32_t>(m);
+      best_cut = c;
+      best_pushes = moves_[m].pushes;
+    }
+  }
+  return best;
+}
+
+int32_t feature_space_search::open_bound(int32_t i) const {
+  const int32_t b = store_.boxes(loaded_)[i];
+  const int32_t own = floor_map_.label(store_.header(loaded_).player);
+  int32_t seen[4], count = 0, bound = 0;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t l = floor_map_.label(b + dir_offset[d]);
+    if (l == 0 || l == own || std::find(seen, seen + count, l) != seen + count) continue;
+    seen[count++] = l;
+    bound += floor_map_.region_size(l);
+  }
+  return bound;
+}
+
+int32_t feature_space_search::opened_cells(const move& m) {
+  const int32_t b = store_.boxes(loaded_)[m.box];
+  const int32_t own = floor_map_.label(store_.header(loaded_).player);
+  floor_map_.lift(b);
+  int32_t seen[4], count = 0, opened = 0;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t l = floor_map_.label(b + dir_offset[d]);
+    if (l == 0 || l == own || std::find(seen, seen + count, l) != seen + count) continue;
+    seen[count++] = l;
+    // A cell of that region next to the box's old one, other than its new one: the region
+    // joins the player's when that cell does.
+    int32_t r = -1;
+    for (int32_t e = 0; e < 4 && r < 0; ++e) {
+      const int32_t c = b + dir_offset[e];
+      if (c != m.to && floor_map_.label(c) == l) r = c;
+    }
+    if (r >= 0 && floor_map_.together(m.to, r, m.zone))
+      opened += floor_map_.region_size(l) - (floor_map_.label(m.to) == l ? 1 : 0);
+  }
+  return opened;
+}
+
 bool feature_space_search::generate_advised_candidates(uint32_t p) {
   begin_moves(p);
   const int32_t n = f_.box_count();
@@ -263,6 +344,7 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
     }
     return best;
   };
+  bool joins = false;  // the connectivity advisor has a move
   if (config_.advisors & ADVISOR_CONNECTIVITY) {
     // Only a box between two regions can join them, and one between d regions leaves at
     // least d - 1 fewer: boxes are walked by that bound while it can still beat the best.
@@ -272,7 +354,7 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
       const int32_t d = regions_around(boxes[i]);
       if (d >= 2) order.emplace_back(loaded_regions_ - d + 1, i);
     }
-    walk_by_bound(order, loaded_regions_, [](const move& m) { return m.regions; });
+    joins = walk_by_bound(order, loaded_regions_, [](const move& m) { return m.regions; }) < loaded_regions_;
   }
   if ((config_.advisors & ADVISOR_ROOMS) && maps_.passages > 0)
     for (int32_t i = 0; i < n; ++i)
@@ -288,6 +370,25 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
     if (way_found_)
       for (const int32_t c : clear_way_.blockers())
         walk(static_cast<int32_t>(std::lower_bound(boxes, boxes + n, c) - boxes));
+  }
+  if (config_.advisors & ADVISOR_HOTSPOT) {
+    // The hottest box that can go where it shuts off fewer goals: boxes walked from the
+    // hottest until one can.
+    hot_boxes(hot_order_);
+    for (const auto& [minus_cut, i] : hot_order_) {
+      walk(i);
+      if (hot_move(-minus_cut, range[static_cast<size_t>(i)].first, range[static_cast<size_t>(i)].second) >= 0) break;
+    }
+  }
+  if ((config_.advisors & ADVISOR_OPENER) && !joins) {
+    // A move opens at most the floor of the regions its box touches besides the player's.
+    std::vector<std::pair<int32_t, int32_t>>& order = candidates_;
+    order.clear();
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t bound = open_bound(i);
+      if (bound >= OPENED_ENOUGH) order.emplace_back(-bound, i);
+    }
+    walk_by_bound(order, 1 - OPENED_ENOUGH, [this](const move& m) { return -opened_cells(m); });
   }
   if (config_.advisors & ADVISOR_PACKING) {
     // The empty goals in the plan's order: the first that a walked box reaches is the one
@@ -357,6 +458,7 @@ void feature_space_search::choose_advised() {
     }
     advise(best, ADVISOR_PACKING);
   }
+  bool joins = false;
   if (config_.advisors & ADVISOR_CONNECTIVITY) {
     // The move that leaves the fewest regions of floor, when fewer than now.
     int32_t best = -1;
@@ -367,6 +469,7 @@ void feature_space_search::choose_advised() {
         best = static_cast<int32_t>(m);
       }
     advise(best, ADVISOR_CONNECTIVITY);
+    joins = best >= 0;
   }
   if ((config_.advisors & ADVISOR_ROOMS) && maps_.passages > 0) {
     // A box out of a passage it blocks alone, onto floor of a room.
@@ -411,6 +514,35 @@ void feature_space_search::choose_advised() {
           break;
         }
       }
+  }
+  if (config_.advisors & ADVISOR_HOTSPOT) {
+    // The box that shuts off the most empty goals (the first of equals) that can go where
+    // it shuts off fewer, to where it shuts off the fewest, by the fewest pushes.
+    hot_boxes(hot_order_);
+    for (const auto& [minus_cut, i] : hot_order_) {
+      const auto [first, last] = std::equal_range(moves_.begin(), moves_.end(), i, by_box{});
+      const int32_t m = hot_move(-minus_cut, static_cast<uint32_t>(first - moves_.begin()),
+                                 static_cast<uint32_t>(last - moves_.begin()));
+      if (m >= 0) {
+        advise(m, ADVISOR_HOTSPOT);
+        break;
+      }
+    }
+  }
+  if ((config_.advisors & ADVISOR_OPENER) && !joins) {
+    // When no move joins regions: the move that lets the player onto the most floor he
+    // cannot reach now (trading it for less elsewhere), when that is more than a pocket.
+    int32_t best = -1;
+    int32_t best_opened = OPENED_ENOUGH - 1;
+    for (size_t m = 0; m < moves_.size(); ++m) {
+      if (open_bound(moves_[m].box) <= best_opened) continue;
+      const int32_t opened = opened_cells(moves_[m]);
+      if (opened > best_opened) {
+        best_opened = opened;
+        best = static_cast<int32_t>(m);
+      }
+    }
+    advise(best, ADVISOR_OPENER);
   }
   counts_.advised += advised_.size();
 }

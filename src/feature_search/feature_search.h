@@ -152,6 +152,17 @@ class feature_space_search {
   // the fewest pushes it would need so (the player taken to be anywhere).
   void boxes_reaching(int32_t goal, std::vector<std::pair<int32_t, int32_t>>& found);
   void choose_advised();
+  // Hotspots: the empty goals of the loaded position as bits; the boxes off the goals that
+  // shut some of them off, by (minus that count, box), the most first; and the move among
+  // moves_[first, last) (one box's) to the cell that shuts off the fewest, fewer than `cut`
+  // (then the fewest pushes), or -1.
+  void mark_empty_goals();
+  void hot_boxes(std::vector<std::pair<int32_t, int32_t>>& order);
+  int32_t hot_move(int32_t cut, uint32_t first, uint32_t last) const;
+  // Opening: the floor the player cannot reach now that the move lets him onto; and a bound
+  // on it for any move of box i (0 when the box touches no such floor).
+  int32_t opened_cells(const move& m);
+  int32_t open_bound(int32_t i) const;
   // Whether the corral test might find a corral once the loaded position's box on `from` is
   // pushed to `to`, the player's zone `zone` (false only when sure).
   bool may_fence_corral(int32_t from, int32_t to, int32_t zone);
@@ -205,6 +216,9 @@ class feature_space_search {
   std::vector<int32_t> reach_dist_;
   std::vector<int32_t> reach_queue_;
   int32_t loaded_regions_ = 0;
+  std::vector<uint64_t> empty_goals_;
+  std::vector<uint64_t> feature_empty_;  // the hotspot feature's
+  std::vector<std::pair<int32_t, int32_t>> hot_order_;
 
   std::vector<std::vector<entry>> cell_lists_;
   std::vector<feature_values> cell_values_;

@@ -11,6 +11,7 @@ enum : uint32_t {
   FEATURE_CONNECTIVITY = 2,  // regions the boxes cut the player's floor into
   FEATURE_ROOMS = 4,         // passages between rooms that boxes block
   FEATURE_OUT_OF_PLAN = 8,   // boxes where the plan will soon close the way
+  FEATURE_HOTSPOTS = 16,     // boxes off the goals that shut empty goals off
 };
 
 // Advisors: each proposes at most one move of a position, which then weighs 0.
@@ -20,6 +21,8 @@ enum : uint32_t {
   ADVISOR_ROOMS = 4,         // a move that opens a blocked passage between rooms
   ADVISOR_OUT_OF_PLAN = 8,   // a box out of an area the plan will soon close
   ADVISOR_CLEAR_WAY = 16,    // a box on a goal off the way of a box that has none
+  ADVISOR_HOTSPOT = 32,      // the box that shuts off the most empty goals, to where it shuts off fewer
+  ADVISOR_OPENER = 64,       // the move that lets the player onto the most floor he cannot reach now
 };
 
 // The values that decide how one feature-space search runs. A field left out of a table

@@ -26,13 +26,18 @@ std::vector<uint16_t> boxes_of(const position_store& store, uint32_t p, int32_t 
 TEST(SearchProbe, SeesTheStoredChildrenAsTheSearchMadeThem) {
   set_deadline_in_ms(600 * 1000);  // a sanitized build under load takes about a minute
   for (const char* level : {MICROBAN_IV_98, MICROBAN_2, TWO_BOXES}) {
-    for (const int32_t k : {0, 2}) {
+    // The table's first and third, and the first with every advisor and feature on.
+    for (const int32_t k : {0, 2, 4}) {
       SCOPED_TRACE(std::string(level) + "configuration " + std::to_string(k));
       ASSERT_EQ(load_level(level), STATUS_OK);
       level_facts facts;
       packing_plan plan;
       ASSERT_TRUE(read_level_facts(facts));
       search_config config = configuration(k);
+      if (k >= SEARCH_CONFIG_COUNT) {
+        config.advisors |= ADVISOR_HOTSPOT | ADVISOR_OPENER;
+        config.features |= FEATURE_HOTSPOTS;
+      }
       ASSERT_TRUE(make_packing_plan(facts, plan, config.plan_keeps_start != 0, config.plan_player_reach));
       config.node_limit = 3000;
       feature_space_search search(facts, plan, config, MEMORY_BYTES);
