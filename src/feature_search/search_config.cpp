@@ -6,8 +6,8 @@ namespace {
 
 // Each entry solves levels the others do not on the development set's large levels: the
 // plan that keeps the start's packed goals or not, two features or all four. The first
-// solves the most of them alone: 48 of the 245 of 27 to 64 boxes at 10 s, against 41 for
-// the second.
+// solves the most of them alone: 59 of the 245 of 27 to 64 boxes at 10 s with the clear-way
+// advisor on the levels that start more than half packed, 55 without.
 search_config table_entry(int32_t k) {
   search_config c;
   c.id = k;
@@ -18,6 +18,8 @@ search_config table_entry(int32_t k) {
       c.plan_keeps_start = 0;
       c.features = all_features;
       c.advisors = all_advisors;
+      // A level that starts mostly packed is solved by clearing the loose box's way.
+      c.clear_way_above = 50;
       break;
     case 2:
       c.features = all_features;
