@@ -792,7 +792,10 @@ TEST_F(ProgramRun, TheWorkingAreasFitTheMemoryTheRunMayHave) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, c.code);
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // One line, beside the line that holds -cores to a machine of fewer cores.
+    const std::string held = "this process may use ";
+    const auto lines = std::count(r.err.begin(), r.err.end(), '\n') - (r.err.find(held) != std::string::npos);
+    EXPECT_EQ(lines, 1) << r.err;
     if (c.out_of_memory) {
       EXPECT_EQ(read_file("sol.txt"), "Out of memory.\n");
     } else {
