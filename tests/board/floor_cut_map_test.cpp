@@ -13,17 +13,9 @@
 
 namespace {
 
-// Rooms with scattered walls and boxes, closed by an outer wall ring; many boxes, so that
-// lifting one joins regions that blocking another cell parts again.
+// Many boxes, so that lifting one joins regions that blocking another cell parts again.
 std::vector<std::string> crowded_rooms(std::mt19937& rng, int rows, int columns) {
-  std::vector<std::string> grid(rows, std::string(columns, '#'));
-  std::uniform_int_distribution<int> pick(0, 99);
-  for (int r = 1; r < rows - 1; ++r)
-    for (int c = 1; c < columns - 1; ++c) {
-      const int v = pick(rng);
-      grid[r][c] = v < 18 ? '#' : v < 40 ? '$' : ' ';
-    }
-  return grid;
+  return random_rooms(rng, rows, columns, 18, 22);
 }
 
 TEST(FloorCutMap, AgreesWithFillsForEveryLiftedBox) {

@@ -78,23 +78,11 @@ TEST(ZoneFill, PremarkedCellsAreBarriersAndRegionsAccumulate) {
   EXPECT_EQ(count_marked(mark), 5);
 }
 
-// Rooms with scattered walls and boxes, closed by an outer wall ring.
-std::vector<std::string> random_rooms(std::mt19937& rng, int rows, int columns) {
-  std::vector<std::string> grid(rows, std::string(columns, '#'));
-  std::uniform_int_distribution<int> pick(0, 99);
-  for (int r = 1; r < rows - 1; ++r)
-    for (int c = 1; c < columns - 1; ++c) {
-      const int v = pick(rng);
-      grid[r][c] = v < 22 ? '#' : v < 34 ? '$' : ' ';
-    }
-  return grid;
-}
-
 TEST(CutMap, AgreesWithZoneFillsOnRandomBoards) {
   // Every answer of the map is checked against a fill on the board with that cell blocked.
   std::mt19937 rng(20240611);
   for (int round = 0; round < 120; ++round) {
-    setup_grid(random_rooms(rng, 7 + round % 3, 9 + round % 4));
+    setup_grid(random_rooms(rng, 7 + round % 3, 9 + round % 4, 22, 12));
     std::vector<int32_t> free_cells;
     for (int32_t c = 0; c < cell_count; ++c)
       if (board[c] == CELL_FLOOR) free_cells.push_back(c);
@@ -165,7 +153,7 @@ TEST(RingSplits, ACellThatSplitsNoRingLeavesItsRegionWhole) {
   int32_t blocked_board[MAX_CELLS];
   int checked = 0, cut = 0;
   for (int round = 0; round < 150; ++round) {
-    setup_grid(random_rooms(rng, 7 + round % 3, 9 + round % 4));
+    setup_grid(random_rooms(rng, 7 + round % 3, 9 + round % 4, 22, 12));
     for (int32_t x = 0; x < cell_count; ++x) {
       if (board[x] != CELL_FLOOR) continue;
       std::memset(mark, 0, sizeof mark);

@@ -153,3 +153,14 @@ int64_t env_number(const char* name, int64_t fallback) {
   if (value == nullptr || *value == '\0') return fallback;
   return std::strtoll(value, nullptr, 10);
 }
+
+std::vector<std::string> random_rooms(std::mt19937& rng, int rows, int columns, int walls, int boxes) {
+  std::vector<std::string> grid(rows, std::string(columns, '#'));
+  std::uniform_int_distribution<int> pick(0, 99);
+  for (int r = 1; r < rows - 1; ++r)
+    for (int c = 1; c < columns - 1; ++c) {
+      const int v = pick(rng);
+      grid[r][c] = v < walls ? '#' : v < walls + boxes ? '$' : ' ';
+    }
+  return grid;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <random>
 #include <string>
 
 // Copies text into level_text and runs the level reader; returns its status.
@@ -37,3 +38,7 @@ void use_test_forward_arena();
 // The number an environment variable gives (a test's size set from outside), or fallback
 // when it is unset or empty.
 int64_t env_number(const char* name, int64_t fallback);
+
+// Rooms closed by an outer wall ring, each inner cell a wall with `walls` percent chance,
+// else a box with `boxes` percent, else floor.
+std::vector<std::string> random_rooms(std::mt19937& rng, int rows, int columns, int walls, int boxes);
