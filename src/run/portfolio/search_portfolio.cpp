@@ -12,7 +12,8 @@ namespace {
 constexpr search_kind LARGE_ORDER[] = {search_kind::feature, search_kind::thread_a};
 
 // From this many boxes up to thread B's limit the feature-space search comes first, the two
-// in turn after it; at 2 cores it joins the busy pair once thread A's phase 1 has failed.
+// in turn after it; at 2 cores it joins the busy pair at once: there the pair takes seconds
+// over most levels it solves, and the feature-space search solves others in under one.
 constexpr int32_t FEATURE_FIRST_BOXES = 18;
 constexpr search_kind MIDDLE_ORDER[] = {search_kind::feature, search_kind::thread_a};
 
@@ -42,7 +43,10 @@ std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes) {
 
 bool feature_joins_on_phase_two(int32_t boxes) { return boxes <= thread_b::STATE_BOXES; }
 
-int64_t feature_join_after_ms(int32_t boxes) { return boxes < FEATURE_FIRST_BOXES ? SMALL_JOIN_AFTER_MS : -1; }
+int64_t feature_join_after_ms(int32_t boxes) {
+  if (boxes > thread_b::STATE_BOXES) return -1;
+  return boxes < FEATURE_FIRST_BOXES ? SMALL_JOIN_AFTER_MS : 0;
+}
 
 std::vector<search_entry> feature_portfolio(int32_t count) {
   std::vector<search_entry> order;

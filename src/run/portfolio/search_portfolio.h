@@ -18,7 +18,7 @@ std::vector<search_entry> search_portfolio(int32_t count, int32_t boxes);
 bool feature_joins_on_phase_two(int32_t boxes);
 
 // On a level of `boxes` movable boxes, how long the pair runs before that search joins it
-// whatever thread A is doing, or -1 for never.
+// whatever thread A is doing (0: from the start), or -1 for never.
 int64_t feature_join_after_ms(int32_t boxes);
 
 // The searches of a level only the feature-space search takes (more boxes than the pair's

@@ -36,15 +36,15 @@ TEST(SearchPortfolio, OrderByTheSizeOfTheLevel) {
   EXPECT_EQ(feature_portfolio(3), (std::vector<search_entry>{F(0), F(1), F(2)}));
 }
 
-TEST(SearchPortfolio, FeatureSearchJoinsABusyPairUpToThreadBsLimitAndOnSmallLevelsAfterASecond) {
+TEST(SearchPortfolio, FeatureSearchJoinsABusyPairAtOnceFrom18BoxesAndOnSmallerLevelsAfterASecond) {
   const struct {
     int32_t boxes;
     bool joins;
     int64_t after_ms;
   } cases[] = {{1, true, 1000},
                {17, true, 1000},
-               {18, true, -1},
-               {thread_b::STATE_BOXES, true, -1},
+               {18, true, 0},
+               {thread_b::STATE_BOXES, true, 0},
                {thread_b::STATE_BOXES + 1, false, -1}};
   for (const auto& k : cases) {
     EXPECT_EQ(feature_joins_on_phase_two(k.boxes), k.joins) << k.boxes << " boxes";

@@ -42,9 +42,9 @@ const std::string COLLECTION = "; Collection: Test levels\n; Author: nobody\nA f
 const char* const TITLES[] = {"One push", "Two players", "Dead box", "Two boxes"};
 const std::string* const BOARDS[] = {&ONE_PUSH, &TWO_PLAYERS, &DEAD_BOX, &TWO_BOXES};
 
-// The levels of the stress collection run long: on this maze of 29 boxes (some of them
-// frozen where they stand) no search finds a solution within several seconds.
-const char* const STALLING_LEVEL = "6";
+// The levels of the stress collection run long: on this maze of 22 boxes no search finds a
+// solution within several seconds.
+const char* const STALLING_LEVEL = "5";
 std::string stress_collection() {
   return std::string(PUSHSOLVE_SOURCE_DIR) + "/tests/stress/stress_found.txt";
 }
