@@ -8,10 +8,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/messages.h"
+#include "base/stream_names.h"
 #include "run/files/collection_levels.h"
 #include "run/files/solution_file.h"
 #include "run/files/solutions_file.h"
-#include "run/options/run_messages.h"
 
 held_output read_held_output(const std::string& name) {
   held_output held;

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
+#include "base/messages.h"
+#include "base/stream_names.h"
 #include "run/files/board_match.h"
-#include "run/options/run_messages.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "base/messages.h"
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "run/files/collection_levels.h"
 #include "run/files/level_input.h"
 #include "run/files/level_lines.h"
-#include "run/options/run_messages.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/stream_names.h"
 #include "board/board_model.h"
-#include "run/options/run_messages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "run/files/optimise_settings.h"
 
-#include "run/options/run_messages.h"
+#include "base/stream_names.h"
 
 std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t level_bytes,
                                    optimise_settings& settings) {

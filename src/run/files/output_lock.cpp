@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "run/options/run_messages.h"
+#include "base/messages.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/messages.h"
+#include "base/stream_names.h"
 #include "run/files/held_output.h"
 #include "run/files/solution_file.h"
-#include "run/options/run_messages.h"
 
 namespace {
 

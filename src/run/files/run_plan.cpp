@@ -4,10 +4,11 @@
 
 #include <cstring>
 
+#include "base/messages.h"
+#include "base/stream_names.h"
 #include "board/board_model.h"
 #include "run/files/level_input.h"
 #include "run/options/level_selection.h"
-#include "run/options/run_messages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "run/options/run_messages.h"
+#include "base/messages.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/messages.h"
+#include "base/stream_names.h"
 #include "run/files/output_lock.h"
-#include "run/options/run_messages.h"
 
 namespace {
 

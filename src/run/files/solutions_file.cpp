@@ -4,10 +4,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/messages.h"
+#include "base/program_version.h"
+#include "base/stream_names.h"
 #include "run/files/collection_levels.h"
 #include "run/files/level_lines.h"
-#include "run/options/argument_check.h"
-#include "run/options/run_messages.h"
 
 bool starts_with_solutions_mark(const std::string& text) {
   const std::string mark = SOLUTIONS_FILE_MARK;

@@ -2,15 +2,16 @@
 
 #include <cstring>
 
+#include "base/messages.h"
 #include "base/move_string.h"
 #include "base/status_codes.h"
+#include "base/stream_names.h"
 #include "board/board_model.h"
 #include "optimiser/level_copy.h"
 #include "optimiser/solution_numbers.h"
 #include "run/files/board_match.h"
 #include "run/files/level_input.h"
 #include "run/portfolio/replay_check.h"
-#include "run/options/run_messages.h"
 
 std::string read_starting_file(const std::string& name, starting_file& file) {
   file = starting_file{};

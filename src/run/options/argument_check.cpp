@@ -5,10 +5,6 @@
 
 #include "run/options/option_walk.h"
 
-#ifndef PUSHSOLVE_VERSION
-#define PUSHSOLVE_VERSION "unknown"
-#endif
-
 namespace {
 
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
@@ -267,5 +263,3 @@ const char* usage_text() {
          "Without -status the exit code is always 0 (a run stopped by a signal ends by that\n"
          "signal); problems are reported on standard error.\n";
 }
-
-const char* version_text() { return "pushsolve " PUSHSOLVE_VERSION; }

@@ -26,6 +26,3 @@ argument_check check_arguments(int argc, char** argv, const program_options& opt
 
 // The text of --help, for standard output.
 const char* usage_text();
-
-// "pushsolve VERSION", without the line end.
-const char* version_text();

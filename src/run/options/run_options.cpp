@@ -1,8 +1,9 @@
 #include "run/options/run_options.h"
 
+#include "base/messages.h"
+#include "base/stream_names.h"
 #include "run/options/argument_check.h"
 #include "run/options/option_walk.h"
-#include "run/options/run_messages.h"
 
 namespace {
 

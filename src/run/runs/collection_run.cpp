@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "base/clock.h"
+#include "base/messages.h"
 #include "base/move_string.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
+#include "base/stream_names.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "optimiser/solution_numbers.h"
@@ -15,7 +18,6 @@
 #include "run/runs/level_jobs.h"
 #include "run/runs/live_line.h"
 #include "run/runs/optimise_step.h"
-#include "run/options/run_messages.h"
 #include "run/runs/search_count.h"
 #include "run/portfolio/solve_driver.h"
 #include "run/runs/single_run.h"

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/memory_room.h"
+#include "base/messages.h"
+#include "base/program_version.h"
 #include "base/resident_memory.h"
-#include "board/board_model.h"
+#include "base/stream_names.h"
 #include "base/working_areas.h"
+#include "board/board_model.h"
 #include "run/options/argument_check.h"
 #include "run/runs/collection_run.h"
 #include "run/files/held_output.h"
@@ -22,7 +26,6 @@
 #include "run/runs/run_ending.h"
 #include "run/runs/run_memory.h"
 #include "run/portfolio/extra_searches.h"
-#include "run/options/run_messages.h"
 #include "run/options/run_options.h"
 #include "run/runs/search_count.h"
 #include "run/runs/single_run.h"

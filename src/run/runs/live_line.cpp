@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "base/clock.h"
+#include "base/messages.h"
 #include "base/resident_memory.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
-#include "run/options/run_messages.h"
 #include "run/portfolio/solve_driver.h"
 #include "run/runs/stop_signals.h"
 

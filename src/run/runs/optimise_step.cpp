@@ -3,14 +3,14 @@
 #include <new>
 
 #include "base/clock.h"
-#include "base/move_string.h"
 #include "base/memory_room.h"
+#include "base/messages.h"
+#include "base/move_string.h"
 #include "base/resident_memory.h"
 #include "base/run_state.h"
 #include "base/working_areas.h"
 #include "optimiser/level_copy.h"
 #include "run/runs/live_line.h"
-#include "run/options/run_messages.h"
 #include "run/runs/search_count.h"
 #include "run/portfolio/solve_driver.h"
 #include "run/runs/stop_signals.h"

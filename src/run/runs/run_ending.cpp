@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/messages.h"
 #include "base/move_string.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "run/files/level_faults.h"
-#include "run/options/run_messages.h"
 
 
 std::string solved_line(const std::string& counts, int64_t elapsed_us) {

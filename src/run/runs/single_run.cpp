@@ -2,15 +2,17 @@
 
 #include <unistd.h>
 
+#include "base/clock.h"
+#include "base/messages.h"
 #include "base/move_string.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
+#include "base/stream_names.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
 #include "run/files/collection_levels.h"
 #include "run/portfolio/extra_searches.h"
 #include "run/runs/live_line.h"
-#include "run/options/run_messages.h"
 #include "run/files/held_output.h"
 #include "run/files/level_entry.h"
 #include "run/files/output_lock.h"

@@ -1,28 +1,14 @@
-#include "run/options/run_messages.h"
+#include "base/messages.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-
-
-bool is_stream(const std::string& name) { return name == "-"; }
 
 void say(const std::string& line) { std::fprintf(stderr, "pushsolve: %s\n", line.c_str()); }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-std::string level_source(const std::string& name) {
-  return is_stream(name) ? std::string("standard input") : quoted(name);
-}
-
 std::string counted(int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-int64_t clock_us() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 std::string seconds_text(int64_t microseconds) {

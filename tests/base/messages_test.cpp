@@ -1,11 +1,11 @@
 // The pieces of the lines a run says: times and counts as a person reads them.
-#include "run/options/run_messages.h"
+#include "base/messages.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(RunMessages, SecondsHaveTwoSignificantDigitsBelowTenAndWholeSecondsFromThere) {
+TEST(Messages, SecondsHaveTwoSignificantDigitsBelowTenAndWholeSecondsFromThere) {
   struct {
     int64_t microseconds;
     const char* text;
@@ -18,7 +18,7 @@ TEST(RunMessages, SecondsHaveTwoSignificantDigitsBelowTenAndWholeSecondsFromTher
   for (auto& c : cases) EXPECT_EQ(seconds_text(c.microseconds), c.text) << c.microseconds;
 }
 
-TEST(RunMessages, ACountTakesTheWordThatGoesWithIt) {
+TEST(Messages, ACountTakesTheWordThatGoesWithIt) {
   EXPECT_EQ(counted(1, "move", "moves"), "1 move");
   EXPECT_EQ(counted(0, "box", "boxes"), "0 boxes");
   EXPECT_EQ(counted(2, "box", "boxes"), "2 boxes");
