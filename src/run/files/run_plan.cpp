@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/messages.h"
@@ -11,6 +12,23 @@
 #include "run/options/level_selection.h"
 
 namespace {
+
+// The numbers of the levels -level chooses out of the `count` the file holds, sorted and
+// each once; none when a range reaches past the last level.
+std::vector<int64_t> chosen_levels(const level_selection& selection, int64_t count) {
+  std::vector<int64_t> numbers;
+  if (selection.kind == level_selection::all) {
+    for (int64_t n = 1; n <= count; ++n) numbers.push_back(n);
+    return numbers;
+  }
+  for (const auto& [first, last] : selection.ranges) {
+    if (last > count) return {};
+    for (int64_t n = first; n <= last; ++n) numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
 
 // A collection given without -level: its first level is solved, and a person is told of
 // the others and how to pick them.
@@ -55,8 +73,7 @@ std::string read_plan(const run_options& options, run_plan& plan) {
   }
   plan.levels = split_collection(text);
   const int64_t count = static_cast<int64_t>(plan.levels.size());
-  int64_t past = 0;
-  plan.chosen = chosen_levels(options.levels, count, past);
+  plan.chosen = chosen_levels(options.levels, count);
   if (count == 0 || plan.chosen.empty())
     return "-level " + options.level_text + ": " + level_source(options.level_file) +
            (count == 0 ? std::string(" holds no level (no board lines)")

@@ -1,6 +1,5 @@
 #include "run/options/level_selection.h"
 
-#include <algorithm>
 #include <climits>
 
 namespace {
@@ -67,23 +66,4 @@ level_selection parse_level_selection(const std::string& text) {
   if (selection.ranges.empty()) return invalid("");
   selection.kind = plain ? level_selection::one : level_selection::some;
   return selection;
-}
-
-std::vector<int64_t> chosen_levels(const level_selection& selection, int64_t count, int64_t& past) {
-  std::vector<int64_t> numbers;
-  past = 0;
-  if (selection.kind == level_selection::all) {
-    for (int64_t n = 1; n <= count; ++n) numbers.push_back(n);
-    return numbers;
-  }
-  for (const auto& [first, last] : selection.ranges) {
-    if (last > count) {
-      past = std::max(first, count + 1);
-      return {};
-    }
-    for (int64_t n = first; n <= last; ++n) numbers.push_back(n);
-  }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  return numbers;
 }

@@ -15,7 +15,3 @@ struct level_selection {
 };
 
 level_selection parse_level_selection(const std::string& text);
-
-// The level numbers chosen out of `count`, sorted and each once; empty when a range
-// reaches past the last level (then `past` holds the first number beyond it).
-std::vector<int64_t> chosen_levels(const level_selection& selection, int64_t count, int64_t& past);
