@@ -2,16 +2,12 @@
 
 #include "base/stream_names.h"
 
-std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t level_bytes,
-                                   optimise_settings& settings) {
+std::string read_optimise_settings(const run_options& options, bool several_levels, optimise_settings& settings) {
   settings.goal = options.goal;
-  // The optimiser of a level runs once its search has ended, while the other levels' searches
-  // go on: each level's run may count on the memory it was given, and no more.
-  settings.memory_share = level_bytes;
   if (options.from_file.empty()) return "";
   settings.from_given = true;
   if (const std::string error = read_starting_file(options.from_file, settings.from); !error.empty()) return error;
-  if (plan.kind == run_plan::collection && settings.from.one_line)
+  if (several_levels && settings.from.one_line)
     return "-from " + level_source(options.from_file) +
            " holds one line of moves, the solution of a single level; a run of several levels starts"
            " from a solutions file; nothing is written";

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "optimiser/solution_optimiser.h"
-#include "run/files/run_plan.h"
 #include "run/files/starting_solutions.h"
 #include "run/options/run_options.h"
 
@@ -16,8 +15,8 @@ struct optimise_settings {
   starting_file from;       // -from
 };
 
-// What every level of an -optimize run shares; "" or the usage error's line. The solutions
-// of -from are read once, before any search, so that a file that cannot be used stops the
-// run at once.
-std::string read_optimise_settings(const run_options& options, const run_plan& plan, size_t level_bytes,
-                                   optimise_settings& settings);
+// The settings as the options and -from give them ("" or the usage error's line);
+// `several_levels` for a run that writes a solutions file. The solutions of -from are read
+// once, before any search, so that a file that cannot be used stops the run at once. The
+// memory share is the run's to set, once it has fitted the levels to the memory.
+std::string read_optimise_settings(const run_options& options, bool several_levels, optimise_settings& settings);

@@ -8,7 +8,9 @@
 #include "base/messages.h"
 #include "base/stream_names.h"
 #include "board/board_model.h"
+#include "run/files/held_output.h"
 #include "run/files/level_input.h"
+#include "run/files/level_starts.h"
 #include "run/options/level_selection.h"
 
 namespace {
@@ -82,9 +84,41 @@ std::string read_plan(const run_options& options, run_plan& plan) {
   plan.kind = options.levels.kind == level_selection::one ? run_plan::one_of_collection
                                                           : run_plan::collection;
   if (plan.kind == run_plan::one_of_collection) {
-    const collection_level& level = plan.levels[static_cast<size_t>(plan.chosen[0] - 1)];
+    plan.index = static_cast<size_t>(plan.chosen[0] - 1);
+    const collection_level& level = plan.levels[plan.index];
     put_level_text(level);
     plan.text_cut = level_reader_text(level).size() > static_cast<size_t>(LEVEL_TEXT_BYTES);
   }
+  return "";
+}
+
+std::string plan_output(const run_options& options, const optimise_settings& settings, run_plan& plan) {
+  const bool tell = options.verbose || isatty(2);
+  const held_output held = read_held_output(options.solution_file);
+  if (plan.kind == run_plan::collection) {
+    if (std::string refusal =
+            plan_collection_output(options, held, plan.levels, plan.chosen, tell, plan.held, plan.notes);
+        !refusal.empty())
+      return refusal;
+    if (options.optimise) choose_collection_starts(options, settings, plan.levels, tell, plan.held, plan.notes);
+    return "";
+  }
+  // A level file's level is its collection alone, so that its entry in a solutions file is
+  // found by its board as a collection's is.
+  if (plan.kind == run_plan::level_file) {
+    std::vector<collection_level> read = split_collection(level_text);
+    if (!read.empty()) plan.levels.push_back(std::move(read[0]));
+  }
+  // What -out holds is settled before the search: a solutions file of another collection
+  // is refused at once, not after the whole time limit.
+  plan.output = plan_single_output(options.solution_file, held, options.level_file, plan.levels,
+                                   plan.levels.empty() ? 0 : plan.index, options.force);
+  if (plan.output.how == single_output::way::refuse) return plan.output.refusal;
+  // The file's solution counts only when it solves the level as read.
+  level_status = read_level();
+  plan.has_earlier = plan.output.has_earlier && put_solution_text(plan.output.earlier);
+  if (options.optimise)
+    choose_single_start(options, settings, tell, plan.output.has_earlier ? &plan.output.earlier : nullptr,
+                        plan.has_start, plan.start, plan.notes);
   return "";
 }

@@ -10,16 +10,14 @@
 #include "base/stream_names.h"
 #include "base/working_areas.h"
 #include "board/board_model.h"
-#include "run/files/collection_levels.h"
-#include "run/portfolio/extra_searches.h"
-#include "run/runs/live_line.h"
-#include "run/files/held_output.h"
 #include "run/files/level_entry.h"
 #include "run/files/output_lock.h"
 #include "run/files/solution_choice.h"
 #include "run/files/solution_file.h"
 #include "run/files/starting_solutions.h"
+#include "run/portfolio/extra_searches.h"
 #include "run/portfolio/solve_driver.h"
+#include "run/runs/live_line.h"
 #include "run/runs/stop_signals.h"
 
 run_ending solve_level_text(int32_t threads, const std::string& heading, bool text_cut, const optimise_plan* plan,
@@ -41,78 +39,26 @@ run_ending solve_level_text(int32_t threads, const std::string& heading, bool te
   return ending_of_run(clock_us() - started_us, text_cut);
 }
 
-namespace {
-
-// The solutions a single level may start from: -from's for its board, and, unless -force
-// asks for a new search, what -out holds for it from an earlier run (`earlier`). Those that
-// do not solve the level are said, each in a line (-out's only to a person who is told how
-// the run ends).
-optimise_plan single_level_plan(const run_options& options, const optimise_settings& settings, int64_t started_us,
-                                bool tell, const std::string* earlier) {
-  optimise_plan plan;
-  plan.goal = options.goal;
-  plan.deadline_ms = started_us / 1000 + int64_t{time_limit} * 1000;
-  plan.memory_share = settings.memory_share;
-  level_status = read_level();
-  // A rejected level has its own line to say; no solution could solve it.
-  if (level_status != STATUS_OK && level_status != STATUS_TOO_MANY_BOXES) return plan;
-  const std::vector<std::string> rows = level_file_rows(level_text);
-  std::vector<start_candidate> candidates;
-  std::vector<std::string> notes;  // said once it is known whether the level is searched
-  if (settings.from_given) {
-    const std::string source = "-from " + level_source(settings.from.name);
-    for (const std::string& moves : moves_for_board(settings.from, rows)) candidates.push_back({moves, source, true});
-    if (candidates.empty()) notes.push_back(source + " holds no solution for this level's board");
-  }
-  if (!options.force && earlier) candidates.push_back({*earlier, "the solution in " + quoted(options.solution_file)});
-  const start_choice choice = choose_start(candidates, options.goal);
-  for (const start_candidate& failed : choice.failed) {
-    if (!tell && !failed.named) continue;
-    const std::string ended = failed.named ? where_moves_end(settings.from, rows) : "";
-    notes.push_back(failed.source + " does not solve this level (it failed the replay check" +
-                    (ended.empty() ? "" : "; " + ended) + ")");
-  }
-  for (size_t i = 0; i < notes.size(); ++i)
-    say(notes[i] + (i + 1 == notes.size() && !choice.found ? "; the level is searched" : ""));
-  plan.has_start = choice.found;
-  plan.start = choice.best;
-  return plan;
-}
-
-}  // namespace
-
-int32_t run_single_level(const run_options& options, const optimise_settings& settings, int32_t threads,
-                         int64_t started_us, const std::vector<collection_level>& collection, size_t index,
-                         const std::string& other_levels, bool text_cut) {
+int32_t run_single_level(const run_options& options, const optimise_settings& settings, const run_plan& plan,
+                         int32_t threads, int64_t started_us) {
   const bool tell = options.verbose || isatty(2);
   const std::string& out = options.solution_file;
-  // What -out holds is settled before the search: a solutions file of another collection
-  // is refused at once, not after the whole time limit.
-  std::vector<collection_level> alone;
-  if (collection.empty()) {
-    std::vector<collection_level> read = split_collection(level_text);
-    if (!read.empty()) alone.push_back(std::move(read[0]));
-  }
-  const std::vector<collection_level>& levels = collection.empty() ? alone : collection;
-  const single_output output = plan_single_output(out, read_held_output(out), options.level_file, levels,
-                                                  levels.empty() ? 0 : index, options.force);
-  if (output.how == single_output::way::refuse) {
-    say(output.refusal);
-    release_working_areas();
-    return EXIT_USAGE;
-  }
-  // The file's solution counts only when it solves the level as read.
-  level_status = read_level();
-  const bool has_earlier = output.has_earlier && put_solution_text(output.earlier);
+  const single_output& output = plan.output;
+  const bool has_earlier = plan.has_earlier;
   const std::string where = is_stream(out) ? "" : "in " + quoted(out);
 
-  optimise_plan plan;
+  optimise_plan optimise;
   optimise_report report;
-  if (options.optimise)
-    plan = single_level_plan(options, settings, started_us, tell, output.has_earlier ? &output.earlier : nullptr);
+  if (options.optimise) {
+    optimise.goal = options.goal;
+    optimise.deadline_ms = started_us / 1000 + int64_t{time_limit} * 1000;
+    optimise.memory_share = settings.memory_share;
+    optimise.has_start = plan.has_start;
+    optimise.start = plan.start;
+  }
   // The process ends with this level: a search still in a step at the limit is left to it.
   leave_searches_at_limit = true;
-  solve_level_text(threads, "", text_cut, options.optimise ? &plan : nullptr, &report);
+  solve_level_text(threads, "", plan.text_cut, options.optimise ? &optimise : nullptr, &report);
   // The areas go back once the result is written (a left search still runs in them).
   auto release = [] {
     if (!searches_left_running()) release_working_areas();
@@ -139,14 +85,15 @@ int32_t run_single_level(const run_options& options, const optimise_settings& se
   std::string text;
   if (output.how == single_output::way::entry) {
     solutions_entry entry;
-    entry.level = levels[index];
+    entry.level = plan.levels[plan.index];
     // A level file names its level by a number at most; the entry keeps the name it has.
-    if (collection.empty() && !output.put_in) entry.level.title = output.entries[output.at].level.title;
+    if (plan.kind == run_plan::level_file && !output.put_in)
+      entry.level.title = output.entries[output.at].level.title;
     entry.solved = kept != nullptr;
     if (kept) {
       entry.moves = *kept;
     } else {
-      entry.why = ending_of_run(clock_us() - started_us, text_cut).line;
+      entry.why = ending_of_run(clock_us() - started_us, plan.text_cut).line;
     }
     text = single_output_text(output, entry);
   } else if (kept) {
@@ -168,7 +115,7 @@ int32_t run_single_level(const run_options& options, const optimise_settings& se
   }
   reap_unstarted_searches(true);
   // The time of the whole run, the reading of the level included.
-  run_ending ending = ending_of_run(clock_us() - started_us, text_cut);
+  run_ending ending = ending_of_run(clock_us() - started_us, plan.text_cut);
   // What the searches held, where they ran.
   if (tell) say(ending.line + (ending.code == EXIT_REJECTED ? std::string() : memory_note(run_memory_peak())));
   if (report.ran) {
@@ -179,9 +126,9 @@ int32_t run_single_level(const run_options& options, const optimise_settings& se
   if (tell && keep_earlier && (!solved || replaces_earlier(found, output.earlier, options.goal)))
     say(kept_earlier_note(where, output.earlier, solved ? &found : nullptr, options.goal));
   // Optimised from the earlier solution, the optimiser's line says so already.
-  if (tell && has_earlier && !keep_earlier && !(plan.has_start && !plan.start.named))
+  if (tell && has_earlier && !keep_earlier && !(optimise.has_start && !optimise.start.named))
     say(replaced_earlier_note(output.earlier, options.goal));
-  if (!other_levels.empty() && ending.code != EXIT_REJECTED) say(other_levels);
+  if (!plan.other_levels.empty() && ending.code != EXIT_REJECTED) say(plan.other_levels);
   // A level whose file keeps a solution that replays counts as solved.
   if (keep_earlier) ending.code = EXIT_SOLVED;
   return written ? ending.code : EXIT_USAGE;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "run/files/collection_levels.h"
-
+#include "run/files/optimise_settings.h"
+#include "run/files/run_plan.h"
+#include "run/options/run_options.h"
 #include "run/runs/optimise_step.h"
 #include "run/runs/run_ending.h"
-#include "run/options/run_options.h"
 
 // The level in level_text read and searched with the live line at a terminal, `heading`
 // before the rest of the line ("level 3 of 11, " or ""). With THREADS_BOTH the pair and
@@ -21,10 +21,8 @@ run_ending solve_level_text(int32_t threads, const std::string& heading, bool te
 // One level, written as one line of moves (or as its entry in a solutions file of its
 // collection): the level in level_text searched (or, with -optimize, started from a
 // solution it already has) and optimised, the working areas released, the solution file
-// written. `collection` holds the levels of the file the level was read from and `index`
-// its place there (none for a level file: the level alone). `other_levels`, when given, is
-// said after the end line of a level that was read (a rejected one has its own fault to
-// tell); `text_cut` as above. Returns the exit code of -status.
-int32_t run_single_level(const run_options& options, const optimise_settings& settings, int32_t threads,
-                         int64_t started_us, const std::vector<collection_level>& collection, size_t index,
-                         const std::string& other_levels = "", bool text_cut = false);
+// written, as the plan settled it. The plan's other_levels, when given, is said after the
+// end line of a level that was read (a rejected one has its own fault to tell). Returns
+// the exit code of -status.
+int32_t run_single_level(const run_options& options, const optimise_settings& settings, const run_plan& plan,
+                         int32_t threads, int64_t started_us);
