@@ -11,6 +11,7 @@ struct run_ending {
   std::string line;  // without "pushsolve: "
   int32_t code;      // with -status
   int64_t elapsed_us = 0;  // the time the line gives
+  bool searches_left = false;  // a search still in its step at the limit was left running
 };
 
 // "solved: COUNTS, TIME": the line of a solved level, with the counts of its solution.

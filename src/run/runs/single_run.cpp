@@ -33,10 +33,14 @@ run_ending solve_level_text(int32_t threads, const std::string& heading, bool te
   } else {
     solve_with(threads);
   }
+  // Settled once the driver returns: what becomes of the working areas hangs on it.
+  const bool left = searches_left_running();
   if (plan && report && run_status == STATUS_SOLVED && stop_signal() == 0)
     *report = optimise_solution_text(*plan, started ? plan->start.source : "the search's solution");
   live_line_end();
-  return ending_of_run(clock_us() - started_us, text_cut);
+  run_ending ending = ending_of_run(clock_us() - started_us, text_cut);
+  ending.searches_left = left;
+  return ending;
 }
 
 int32_t run_single_level(const run_options& options, const optimise_settings& settings, const run_plan& plan,
@@ -58,10 +62,11 @@ int32_t run_single_level(const run_options& options, const optimise_settings& se
   }
   // The process ends with this level: a search still in a step at the limit is left to it.
   leave_searches_at_limit = true;
-  solve_level_text(threads, "", plan.text_cut, options.optimise ? &optimise : nullptr, &report);
+  const bool left = solve_level_text(threads, "", plan.text_cut, options.optimise ? &optimise : nullptr, &report)
+                        .searches_left;
   // The areas go back once the result is written (a left search still runs in them).
-  auto release = [] {
-    if (!searches_left_running()) release_working_areas();
+  auto release = [left] {
+    if (!left) release_working_areas();
   };
   const bool solved = run_status == STATUS_SOLVED;
   const std::string found = solved ? std::string(solution_text) : "";
