@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
-// The whole program: options, working areas, level file, solve, solution file.
-// Always returns 0, the exit code.
+// The whole program, its stages in order: the options; the files (-out checked and locked,
+// the level file read, what -out and -from hold for the levels); the run (the working
+// areas, the searches), which writes the solution file. Returns the exit code: 0 unless
+// -status asks for more.
 int32_t run_program(int argc, char** argv);
 
 // The same with only some of the search threads (THREAD_A, THREAD_B): the developer
