@@ -91,9 +91,15 @@ TEST_F(ProgramRun, TooFewArgumentsOrMissingNamesWriteNothing) {
 
 TEST_F(ProgramRun, MissingOrUnreadableLevelFileLeavesNoSolutionFile) {
   ASSERT_EQ(mkdir(path("adir").c_str(), 0700), 0);
-  for (const char* name : {"missing.txt", "adir"}) {
-    expect_clean_exit(run({"-in", name, "-out", "sol.txt"}));
-    EXPECT_FALSE(exists("sol.txt")) << name;
+  // The level file is read before the memory is looked at: with too little for a search,
+  // -out gets no out-of-memory line either.
+  for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"-memory", "300"}}) {
+    for (const char* name : {"missing.txt", "adir"}) {
+      std::vector<std::string> args = {"-in", name, "-out", "sol.txt"};
+      args.insert(args.end(), more.begin(), more.end());
+      expect_clean_exit(run(args));
+      EXPECT_FALSE(exists("sol.txt")) << name << (more.empty() ? "" : " -memory 300");
+    }
   }
 }
 

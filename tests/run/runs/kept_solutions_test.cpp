@@ -313,6 +313,15 @@ TEST_F(KeptSolutions, ASingleLevelIsPutIntoItsCollectionsFileAndNothingElseChang
        .only = true,
        .status = 3,
        .file = "theirs.sok"},
+      {.what = "the files are settled before the memory: refused too with too little memory for a search",
+       .before = {{"levels.txt", levels}, {"theirs.sok", theirs}},
+       .command = {"-in", "levels.txt", "-level", "1", "-out", "theirs.sok", "-memory", "300"},
+       .said = {"the solutions file 'theirs.sok' holds no level of 'levels.txt' (none of its 1 board is there), so"
+                " the level's line would take the place of all it holds; it is left as it is; give another -out for"
+                " this level, or add -force to replace the file"},
+       .only = true,
+       .status = 3,
+       .file = "theirs.sok"},
       {.what = "-force replaces it with the line",
        .before = {{"levels.txt", levels}, {"theirs.sok", theirs}},
        .command = {"-in", "levels.txt", "-level", "1", "-out", "theirs.sok", "-force"},
@@ -366,6 +375,15 @@ TEST_F(KeptSolutions, ACollectionRunFindsItsLevelsByTheirBoardsAndKeepsTheRest) 
       {.what = "another collection's file is refused",
        .before = {{"levels.txt", levels}, {"theirs.sok", sok({gone})}},
        .command = {"-in", "levels.txt", "-level", "all", "-out", "theirs.sok", "-optimize", "pushes"},
+       .said = {"the solutions file 'theirs.sok' holds no level of 'levels.txt' (none of its 1 board is there), so"
+                " this run would take the place of all it holds; it is left as it is; give another -out for this"
+                " collection, or add -force to replace the file"},
+       .only = true,
+       .status = 3,
+       .file = "theirs.sok"},
+      {.what = "the files are settled before the memory: refused too with too little memory for a search",
+       .before = {{"levels.txt", levels}, {"theirs.sok", sok({gone})}},
+       .command = {"-in", "levels.txt", "-level", "all", "-out", "theirs.sok", "-memory", "300"},
        .said = {"the solutions file 'theirs.sok' holds no level of 'levels.txt' (none of its 1 board is there), so"
                 " this run would take the place of all it holds; it is left as it is; give another -out for this"
                 " collection, or add -force to replace the file"},
