@@ -413,7 +413,13 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
   }
   // The walked boxes' moves in the order a whole generation gives them, so that the
   // advisors choose as they would among all moves.
-  std::stable_sort(moves_.begin(), moves_.end(), [](const move& a, const move& b) { return a.box < b.box; });
+  // Each walked box's moves lie together, in walk order: laying the ranges out by box is the
+  // stable sort by box, without its buffer.
+  sorted_moves_.clear();
+  for (int32_t i = 0; i < n; ++i)
+    sorted_moves_.insert(sorted_moves_.end(), moves_.begin() + range[static_cast<size_t>(i)].first,
+                         moves_.begin() + range[static_cast<size_t>(i)].second);
+  moves_.swap(sorted_moves_);
   for (int32_t i = 0; i < n; ++i)
     if (!walked[static_cast<size_t>(i)] && pushable(boxes[i])) return true;
   return false;
@@ -632,12 +638,25 @@ int32_t feature_space_search::take_one_rest_move(const entry& e) {
       ++list.count;
     }
     if (list.count == 0) return NOTHING_TAKEN;
-    // Onto a goal first, then the moves that leave fewer regions of floor.
-    std::stable_sort(rest_pool_ + list.offset, rest_pool_ + rest_used_, [&](const stored_move& a, const stored_move& b) {
-      const bool ga = f_.goal_index[a.to] >= 0, gb = f_.goal_index[b.to] >= 0;
-      if (ga != gb) return ga;
-      return a.regions < b.regions;
-    });
+    // Onto a goal first, then the moves that leave fewer regions of floor; equals keep their
+    // order. A counting sort over the few keys a list holds, with no buffer of its own.
+    stored_move* const first = rest_pool_ + list.offset;
+    int32_t low = INT32_MAX, high = 0;
+    for (uint32_t j = 0; j < list.count; ++j) {
+      low = std::min(low, static_cast<int32_t>(first[j].regions));
+      high = std::max(high, static_cast<int32_t>(first[j].regions));
+    }
+    const int32_t span = high - low + 1;
+    auto key = [&](const stored_move& a) {
+      return static_cast<size_t>((f_.goal_index[a.to] >= 0 ? 0 : span) + a.regions - low);
+    };
+    std::vector<uint32_t>& start = key_start_;
+    start.assign(static_cast<size_t>(2 * span) + 1, 0);
+    for (uint32_t j = 0; j < list.count; ++j) ++start[key(first[j]) + 1];
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    sorted_rest_.resize(list.count);
+    for (uint32_t j = 0; j < list.count; ++j) sorted_rest_[start[key(first[j])]++] = first[j];
+    std::copy(sorted_rest_.begin(), sorted_rest_.end(), first);
     queued_bytes_ += sizeof(stored_move) * list.count;
     it = rest_lists_.emplace(p, list).first;
   } else {

@@ -206,6 +206,9 @@ class feature_space_search {
   std::vector<int32_t> walk_sides_;
   std::vector<int32_t> walk_pushes_;
   std::vector<move> moves_;
+  std::vector<move> sorted_moves_;
+  std::vector<stored_move> sorted_rest_;
+  std::vector<uint32_t> key_start_;
   std::vector<int32_t> advised_;  // indices into moves_
   std::vector<uint8_t> walked_;
   std::vector<std::pair<int32_t, int32_t>> candidates_;
