@@ -147,9 +147,10 @@ int32_t floor_cut_map::joined_names(int32_t x, int32_t* names) const {
   return count;
 }
 
-int32_t floor_cut_map::sides(const int32_t* board, int32_t x, int32_t y, int32_t* zone) const {
+int32_t floor_cut_map::sides(const int32_t* board, int32_t x, int32_t y, int32_t* zone, int32_t* pieces) const {
   int32_t s = 0;
   if (x == box_) {
+    if (pieces != nullptr) *pieces = box_region_count_;
     // The box back on its own cell: the regions of the mapped board as they are.
     const int32_t l = label_[y];
     for (int32_t d = 0; d < 4; ++d)
@@ -159,6 +160,7 @@ int32_t floor_cut_map::sides(const int32_t* board, int32_t x, int32_t y, int32_t
   }
   if (joins_all(x)) {
     // The rest of the box's region is one piece.
+    if (pieces != nullptr) *pieces = 1;
     for (int32_t d = 0; d < 4; ++d)
       if (board[x + dir_offset[d]] == 0) s |= 1 << d;
     if (zone != nullptr) {
@@ -190,6 +192,7 @@ int32_t floor_cut_map::sides(const int32_t* board, int32_t x, int32_t y, int32_t
     const int32_t name = piece_name(x, n);
     if (y_joined ? among(name, names, count) : name == y_name) s |= 1 << d;
   }
+  if (pieces != nullptr) *pieces = parted_pieces(x, names, count);
   if (zone != nullptr) {
     int32_t z = y_joined ? box_ : piece_min(x, y_name);
     if (y_joined)
@@ -205,10 +208,14 @@ int32_t floor_cut_map::sides(const int32_t* board, int32_t x, int32_t y, int32_t
 int32_t floor_cut_map::pieces(int32_t x) const {
   if (x == box_) return box_region_count_;
   if (joins_all(x)) return 1;
-  // The piece of the lifted box, and every piece of x's region that holds none of its
-  // neighbours.
   int32_t names[4];
   const int32_t count = joined_names(x, names);
+  return parted_pieces(x, names, count);
+}
+
+int32_t floor_cut_map::parted_pieces(int32_t x, const int32_t* names, int32_t count) const {
+  // The piece of the lifted box, and every piece of x's region that holds none of its
+  // neighbours.
   int32_t pieces = 1;
   if (parent_[x] >= 0 && !among(ABOVE, names, count)) ++pieces;
   for (int32_t d = 0; d < 4; ++d) {

@@ -30,8 +30,9 @@ class floor_cut_map {
   void lift(int32_t box);
   // With region cell x blocked (x in the lifted box's region, the box's cell among them):
   // the side bits of x whose neighbours lie in the piece of y (y != x), and, when zone is
-  // not null, the smallest cell of that piece.
-  int32_t sides(const int32_t* board, int32_t x, int32_t y, int32_t* zone) const;
+  // not null, the smallest cell of that piece; when pieces is not null, what pieces(x) gives,
+  // from the same look at x's surroundings.
+  int32_t sides(const int32_t* board, int32_t x, int32_t y, int32_t* zone, int32_t* pieces = nullptr) const;
   // With x blocked: the number of pieces the lifted box's region falls into.
   int32_t pieces(int32_t x) const;
   // With x blocked (x in the lifted box's region): free cells y and z lie in one piece,
@@ -50,6 +51,8 @@ class floor_cut_map {
   // With x blocked, the rest of the lifted box's region is one piece (a sure answer when
   // true only; false may hold either way).
   bool joins_all(int32_t x) const;
+  // With x blocked, not joining all: the pieces, given the joined names.
+  int32_t parted_pieces(int32_t x, const int32_t* names, int32_t count) const;
   static bool among(int32_t name, const int32_t* names, int32_t count);
 
   std::vector<int32_t> order_;        // discovery number, 0 off the mapped floor

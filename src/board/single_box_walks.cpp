@@ -56,8 +56,7 @@ inline int32_t player_region(const int32_t* board, int32_t start, int32_t box, i
 }
 
 // A cut map of the board with the box lifted tells a walk, for every cell the box reaches,
-// which of its sides the player reaches and his zone, instead of one fill per entry. Either
-// the walk builds one of its own around the box, or it asks a map of the whole position.
+// which of its sides the player reaches and his zone, instead of one fill per entry.
 struct own_cut_map {
   // The sides of the box the player reaches from his cell, and his zone when asked.
   int32_t begin(int32_t* board, int32_t box, int32_t player, int32_t* zone) const {
@@ -82,29 +81,14 @@ struct own_cut_map {
   }
 };
 
-struct position_cut_map {
-  floor_cut_map& map;
-  int32_t begin(int32_t*, int32_t box, int32_t player, int32_t* zone) const {
-    map.lift(box);
-    const int32_t own = map.label(player);
-    int32_t s = 0;
-    for (int32_t d = 0; d < 4; ++d)
-      if (map.label(box + dir_offset[d]) == own) s |= 1 << d;
-    if (zone != nullptr) *zone = map.region_zone(own);
-    return s;
-  }
-  int32_t look(const int32_t* board, int32_t d, int32_t start, int32_t* zone) const {
-    return map.sides(board, d, start, zone);
-  }
-};
-
 // One breadth-first walk over (box cell, player region) states. A state is named by one side
 // bit of its cell: two regions touching the same side are the same region.
 // Generators record the player's zone per entry; closures record the player's cell.
 // Globals: the generators also leave their count and sides in the shared target list.
-template <bool Pull, bool Generator, bool Globals = Generator, class Map = own_cut_map>
+template <bool Pull, bool Generator, bool Globals = Generator>
 int32_t walk(int32_t* board, int32_t* sides, int32_t box, int32_t player, int32_t* cells,
-             int32_t* where, int32_t* entry_sides, int32_t* depths = nullptr, const Map& map = Map{}) {
+             int32_t* where, int32_t* entry_sides, int32_t* depths = nullptr) {
+  const own_cut_map map;
   if (Globals && !Pull) push_sides_used = 0;
   const bool mapped = player != box && board[player] == CELL_FLOOR;
   int32_t s0 = 0;
@@ -201,7 +185,49 @@ int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_
 }
 
 int32_t push_zones_lifted(int32_t* board, int32_t* sides, int32_t box, int32_t player, floor_cut_map& map,
-                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes) {
-  return walk<false, true, false, position_cut_map>(board, sides, box, player, cells, zones, entry_sides,
-                                                    pushes, position_cut_map{map});
+                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes, int32_t* pieces) {
+  if (player == box || board[player] != CELL_FLOOR) {
+    // No region of the player's to read from the map: the walk of fills, then the counts.
+    const int32_t count = push_zones(board, sides, box, player, cells, zones, entry_sides, pushes);
+    map.lift(box);
+    for (int32_t k = 0; k < count; ++k) {
+      pieces[k] = map.pieces(cells[k]);
+      sides[cells[k]] = 0;
+    }
+    return count;
+  }
+  map.lift(box);
+  const int32_t own = map.label(player);
+  int32_t s0 = 0;
+  for (int32_t d = 0; d < 4; ++d)
+    if (map.label(box + dir_offset[d]) == own) s0 |= 1 << d;
+  cells[0] = box;
+  zones[0] = map.region_zone(own);
+  entry_sides[0] = s0;
+  pushes[0] = 0;
+  pieces[0] = map.pieces(box);
+  if (s0 == 0) return 1;
+  sides[box] = s0;
+  int32_t count = 1;
+  board[box] = CELL_FLOOR;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t c = cells[i];
+    const int32_t s = entry_sides[i];
+    for (int32_t e = SIDE_UP; e <= SIDE_LEFT; e <<= 1) {
+      if ((s & e) == 0) continue;
+      // The player stands on c + o and ends on c, the box goes to c - o.
+      const int32_t o = dir_offset_by_bit[e];
+      const int32_t d = c - o;
+      if (board[d] != CELL_FLOOR || (sides[d] & e) != 0) continue;
+      const int32_t reached = map.sides(board, d, c + o, &zones[count], &pieces[count]);
+      sides[d] |= reached;
+      cells[count] = d;
+      entry_sides[count] = reached;
+      pushes[count] = pushes[i] + 1;
+      ++count;
+    }
+  }
+  board[box] = CELL_BOX;
+  for (int32_t k = 0; k < count; ++k) sides[cells[k]] = 0;
+  return count;
 }

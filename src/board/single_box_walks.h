@@ -32,6 +32,9 @@ int32_t push_zones(int32_t* board, int32_t* sides, int32_t box, int32_t player, 
                    int32_t* zones, int32_t* entry_sides, int32_t* pushes);
 // push_zones asking the cut map of the whole position (built with every box standing) in
 // place of a map of its own; it leaves no map behind, the position's map answers instead.
+// It also gives pieces[k], the pieces the box's region falls into with the box on cells[k]
+// (the map's pieces), and takes sides as scratch: all zero on entry, left so, which spares
+// clearing the whole board for every box.
 int32_t push_zones_lifted(int32_t* board, int32_t* sides, int32_t box, int32_t player, floor_cut_map& map,
-                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes);
+                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes, int32_t* pieces);
 int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player);

@@ -200,11 +200,12 @@ class feature_space_search {
   std::vector<int32_t> mark_;
   floor_cut_map floor_map_;  // of the position whose moves are made
   uint32_t mapped_ = NO_POSITION;  // that position
-  std::vector<int32_t> sides_;
+  std::vector<int32_t> sides_;  // the walks' scratch, zero between them
   std::vector<int32_t> walk_cells_;
   std::vector<int32_t> walk_zones_;
   std::vector<int32_t> walk_sides_;
   std::vector<int32_t> walk_pushes_;
+  std::vector<int32_t> walk_pieces_;
   std::vector<move> moves_;
   std::vector<move> sorted_moves_;
   std::vector<stored_move> sorted_rest_;

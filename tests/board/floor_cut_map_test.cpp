@@ -60,6 +60,7 @@ TEST(FloorCutMap, AgreesWithFillsForEveryLiftedBox) {
         work[x] = CELL_WALL;
         std::memset(piece_of, 0, sizeof piece_of);
         int32_t pieces = 0;
+        int32_t looked_pieces = -1;  // as sides gives it beside its answer
         for (const int32_t y : region) {
           if (y == x || piece_of[y] != 0) continue;
           std::memset(mark, 0, sizeof mark);
@@ -75,7 +76,7 @@ TEST(FloorCutMap, AgreesWithFillsForEveryLiftedBox) {
           for (const int32_t z : region) {
             if (z == x || piece_of[z] != y + 1) continue;
             int32_t got_zone = -1;
-            ASSERT_EQ(map.sides(work, x, z, &got_zone), sides) << "box " << b << " x " << x << " y " << z;
+            ASSERT_EQ(map.sides(work, x, z, &got_zone, &looked_pieces), sides) << "box " << b << " x " << x << " y " << z;
             ASSERT_EQ(got_zone, zone) << "box " << b << " x " << x << " y " << z;
           }
           work[x] = CELL_WALL;
@@ -99,6 +100,9 @@ TEST(FloorCutMap, AgreesWithFillsForEveryLiftedBox) {
         }
         work[x] = x == b ? CELL_FLOOR : board[x];
         ASSERT_EQ(map.pieces(x), pieces) << "box " << b << " x " << x;
+        if (looked_pieces >= 0) {
+          ASSERT_EQ(looked_pieces, pieces) << "box " << b << " x " << x;
+        }
         split += pieces > 1;
         joined += x != b && region.size() > 2;
       }
@@ -110,12 +114,16 @@ TEST(FloorCutMap, AgreesWithFillsForEveryLiftedBox) {
 }
 
 TEST(FloorCutMap, WalksAsABoxsOwnCutMapDoes) {
-  // push_zones_lifted gives the very entries of push_zones, for every box and player.
+  // push_zones_lifted gives the very entries of push_zones, for every box and player, and
+  // for each the pieces that the box's own cut map counts with the box there; it leaves its
+  // scratch as zero as it found it.
   std::mt19937 rng(77);
   static floor_cut_map map;
   static int32_t sides_a[MAX_CELLS], sides_b[MAX_CELLS];
   static int32_t cells_a[WALK_ENTRIES], zones_a[WALK_ENTRIES], es_a[WALK_ENTRIES], pushes_a[WALK_ENTRIES];
   static int32_t cells_b[WALK_ENTRIES], zones_b[WALK_ENTRIES], es_b[WALK_ENTRIES], pushes_b[WALK_ENTRIES];
+  static int32_t pieces_b[WALK_ENTRIES];
+  static const int32_t zeros[MAX_CELLS] = {};
   int walks = 0;
   for (int round = 0; round < 60; ++round) {
     setup_grid(crowded_rooms(rng, 8 + round % 3, 9 + round % 4));
@@ -126,15 +134,20 @@ TEST(FloorCutMap, WalksAsABoxsOwnCutMapDoes) {
         if (board[player] != CELL_FLOOR) continue;
         SCOPED_TRACE(testing::Message() << "round " << round << " box " << b << " player " << player);
         const int32_t n = push_zones(board, sides_a, b, player, cells_a, zones_a, es_a, pushes_a);
-        const int32_t m = push_zones_lifted(board, sides_b, b, player, map, cells_b, zones_b, es_b, pushes_b);
+        // push_zones leaves the box's own cut map of the board with the box lifted.
+        std::vector<int32_t> own_pieces(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k) own_pieces[static_cast<size_t>(k)] = cut_map_pieces(cells_a[k]);
+        const int32_t m =
+            push_zones_lifted(board, sides_b, b, player, map, cells_b, zones_b, es_b, pushes_b, pieces_b);
         ASSERT_EQ(m, n);
         for (int32_t k = 0; k < n; ++k) {
           ASSERT_EQ(cells_b[k], cells_a[k]) << k;
           ASSERT_EQ(zones_b[k], zones_a[k]) << k;
           ASSERT_EQ(es_b[k], es_a[k]) << k;
           ASSERT_EQ(pushes_b[k], pushes_a[k]) << k;
+          ASSERT_EQ(pieces_b[k], own_pieces[static_cast<size_t>(k)]) << k;
         }
-        ASSERT_EQ(std::memcmp(sides_a, sides_b, sizeof(int32_t) * static_cast<size_t>(cell_count)), 0);
+        ASSERT_EQ(std::memcmp(sides_b, zeros, sizeof(int32_t) * static_cast<size_t>(cell_count)), 0);
         walks += n > 2;
       }
     }
