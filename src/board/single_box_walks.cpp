@@ -185,14 +185,22 @@ int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_
 }
 
 int32_t push_zones_lifted(int32_t* board, int32_t* sides, int32_t box, int32_t player, floor_cut_map& map,
-                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes, int32_t* pieces) {
+                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes, int32_t* pieces,
+                          const uint8_t* live) {
   if (player == box || board[player] != CELL_FLOOR) {
     // No region of the player's to read from the map: the walk of fills, then the counts.
-    const int32_t count = push_zones(board, sides, box, player, cells, zones, entry_sides, pushes);
+    const int32_t all = push_zones(board, sides, box, player, cells, zones, entry_sides, pushes);
     map.lift(box);
-    for (int32_t k = 0; k < count; ++k) {
-      pieces[k] = map.pieces(cells[k]);
+    int32_t count = 0;
+    for (int32_t k = 0; k < all; ++k) {
       sides[cells[k]] = 0;
+      if (k > 0 && live != nullptr && !live[cells[k]]) continue;
+      cells[count] = cells[k];
+      zones[count] = zones[k];
+      entry_sides[count] = entry_sides[k];
+      pushes[count] = pushes[k];
+      pieces[count] = map.pieces(cells[k]);
+      ++count;
     }
     return count;
   }
@@ -219,6 +227,8 @@ int32_t push_zones_lifted(int32_t* board, int32_t* sides, int32_t box, int32_t p
       const int32_t o = dir_offset_by_bit[e];
       const int32_t d = c - o;
       if (board[d] != CELL_FLOOR || (sides[d] & e) != 0) continue;
+      // Nothing a box reaches from a lost cell is any less lost.
+      if (live != nullptr && !live[d]) continue;
       const int32_t reached = map.sides(board, d, c + o, &zones[count], &pieces[count]);
       sides[d] |= reached;
       cells[count] = d;

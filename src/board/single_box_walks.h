@@ -34,7 +34,11 @@ int32_t push_zones(int32_t* board, int32_t* sides, int32_t box, int32_t player, 
 // place of a map of its own; it leaves no map behind, the position's map answers instead.
 // It also gives pieces[k], the pieces the box's region falls into with the box on cells[k]
 // (the map's pieces), and takes sides as scratch: all zero on entry, left so, which spares
-// clearing the whole board for every box.
+// clearing the whole board for every box. With live (1 per cell where a lone box can still
+// reach a goal, by pushes over the cells that are not walls), the entries past the first on
+// other cells are left out: every cell a box reaches from such a cell is lost as well, so
+// the others come out as in the whole walk, in the same order.
 int32_t push_zones_lifted(int32_t* board, int32_t* sides, int32_t box, int32_t player, floor_cut_map& map,
-                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes, int32_t* pieces);
+                          int32_t* cells, int32_t* zones, int32_t* entry_sides, int32_t* pushes, int32_t* pieces,
+                          const uint8_t* live = nullptr);
 int32_t pull_closure_scratch(int32_t* board, int32_t* sides, int32_t box, int32_t player);

@@ -183,12 +183,11 @@ void feature_space_search::walk_box(int32_t i) {
   const int32_t player = store_.header(loaded_).player;
   const int32_t k = push_zones_lifted(board_.data(), sides_.data(), b, player, floor_map_, walk_cells_.data(),
                                       walk_zones_.data(), walk_sides_.data(), walk_pushes_.data(),
-                                      walk_pieces_.data());
+                                      walk_pieces_.data(), f_.live.data());
   if (k <= 1) return;
   const int32_t lifted = loaded_regions_ - regions_around(b) + 1;
   for (int32_t j = 1; j < k; ++j) {
     const int32_t to = walk_cells_[static_cast<size_t>(j)];
-    if (!f_.live[static_cast<size_t>(to)]) continue;
     moves_.push_back(move{i, to, walk_zones_[static_cast<size_t>(j)], lifted - 1 + walk_pieces_[static_cast<size_t>(j)],
                           walk_pushes_[static_cast<size_t>(j)]});
   }

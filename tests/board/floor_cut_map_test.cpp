@@ -113,6 +113,22 @@ TEST(FloorCutMap, AgreesWithFillsForEveryLiftedBox) {
   EXPECT_GT(joined, 2000);
 }
 
+// Cells from which a lone box can be pushed onto one of the targets, walls alone standing:
+// pulls back from the targets.
+std::vector<uint8_t> lone_box_live(const std::vector<int32_t>& targets) {
+  std::vector<uint8_t> live(static_cast<size_t>(cell_count), 0);
+  std::vector<int32_t> queue(targets);
+  for (const int32_t t : targets) live[static_cast<size_t>(t)] = 1;
+  for (size_t head = 0; head < queue.size(); ++head)
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t to = queue[head] + dir_offset[d];
+      if (board[to] == CELL_WALL || board[to + dir_offset[d]] == CELL_WALL || live[static_cast<size_t>(to)]) continue;
+      live[static_cast<size_t>(to)] = 1;
+      queue.push_back(to);
+    }
+  return live;
+}
+
 TEST(FloorCutMap, WalksAsABoxsOwnCutMapDoes) {
   // push_zones_lifted gives the very entries of push_zones, for every box and player, and
   // for each the pieces that the box's own cut map counts with the box there; it leaves its
@@ -124,10 +140,14 @@ TEST(FloorCutMap, WalksAsABoxsOwnCutMapDoes) {
   static int32_t cells_b[WALK_ENTRIES], zones_b[WALK_ENTRIES], es_b[WALK_ENTRIES], pushes_b[WALK_ENTRIES];
   static int32_t pieces_b[WALK_ENTRIES];
   static const int32_t zeros[MAX_CELLS] = {};
-  int walks = 0;
+  int walks = 0, lost = 0;
   for (int round = 0; round < 60; ++round) {
     setup_grid(crowded_rooms(rng, 8 + round % 3, 9 + round % 4));
     map.build(board, cell_count);
+    std::vector<int32_t> targets;
+    for (int32_t c = 0; c < cell_count; ++c)
+      if (board[c] != CELL_WALL && rng() % 16 == 0) targets.push_back(c);
+    const std::vector<uint8_t> live = lone_box_live(targets);
     for (int32_t b = 0; b < cell_count; ++b) {
       if (board[b] != CELL_BOX) continue;
       for (int32_t player = 0; player < cell_count; ++player) {
@@ -149,10 +169,31 @@ TEST(FloorCutMap, WalksAsABoxsOwnCutMapDoes) {
         }
         ASSERT_EQ(std::memcmp(sides_b, zeros, sizeof(int32_t) * static_cast<size_t>(cell_count)), 0);
         walks += n > 2;
+        // Given where a lone box can still reach a target, the walk keeps exactly the
+        // entries on such cells (and the first), as they were.
+        const int32_t kept = push_zones_lifted(board, sides_b, b, player, map, cells_b, zones_b, es_b, pushes_b,
+                                               pieces_b, live.data());
+        int32_t j = 0;
+        for (int32_t k = 0; k < n; ++k) {
+          if (k > 0 && !live[static_cast<size_t>(cells_a[k])]) {
+            ++lost;
+            continue;
+          }
+          ASSERT_LT(j, kept) << k;
+          ASSERT_EQ(cells_b[j], cells_a[k]) << k;
+          ASSERT_EQ(zones_b[j], zones_a[k]) << k;
+          ASSERT_EQ(es_b[j], es_a[k]) << k;
+          ASSERT_EQ(pushes_b[j], pushes_a[k]) << k;
+          ASSERT_EQ(pieces_b[j], own_pieces[static_cast<size_t>(k)]) << k;
+          ++j;
+        }
+        ASSERT_EQ(kept, j);
+        ASSERT_EQ(std::memcmp(sides_b, zeros, sizeof(int32_t) * static_cast<size_t>(cell_count)), 0);
       }
     }
   }
   EXPECT_GT(walks, 1000);
+  EXPECT_GT(lost, 1000);
 }
 
 }  // namespace
