@@ -96,6 +96,18 @@ bool ring_splits(const int32_t* blocked, int32_t c) {
   return groups >= 2;
 }
 
+int32_t zone_after_push(const int32_t* blocked, const int32_t* mark, int32_t x, int32_t to, int32_t zone,
+                        int32_t second) {
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t n = x + dir_offset[d];
+    if (blocked[n] == 0 && mark[n] == 0) return -1;
+  }
+  if (mark[to] == 0) return x < zone ? x : zone;
+  if (ring_splits(blocked, to)) return -1;
+  const int32_t rest = to == zone ? second : zone;
+  return x < rest ? x : rest;
+}
+
 void label_fill(const int32_t* blocked, int32_t* label, int32_t start, int32_t value) {
   label[start] = value;
   // A zero label would leave entered cells looking unvisited and loop forever; writing 0

@@ -24,6 +24,14 @@ int32_t zone_fill_cleared(const int32_t* blocked, int32_t* mark, int32_t start);
 // into two or more groups. When it does not, blocking c splits no region of free cells.
 bool ring_splits(const int32_t* blocked, int32_t c);
 
+// After a push of the box on x onto `to` (blocked showing the box on `to` and x free, the
+// player on x), from the player's region before it (marked nonzero in mark; its smallest
+// cell zone, its next smallest second): when every free cell beside x was in that region and
+// the box on `to` parts nothing around it, his region is that one less `to` and with x, and
+// its smallest cell is returned; otherwise -1, and a fill must tell.
+int32_t zone_after_push(const int32_t* blocked, const int32_t* mark, int32_t x, int32_t to, int32_t zone,
+                        int32_t second);
+
 // Writes value on start and every free cell of blocked reachable through cells whose label
 // is still 0.
 void label_fill(const int32_t* blocked, int32_t* label, int32_t start, int32_t value);

@@ -21,14 +21,40 @@ corral_deadlock::corral_deadlock(const level_facts& facts, int32_t node_limit)
     : f_(facts),
       node_limit_(node_limit),
       label_(static_cast<size_t>(facts.cells), 0),
+      labelled_(static_cast<size_t>(facts.cells) + 1, 0),
       reduced_(facts.floor),
       mark_(static_cast<size_t>(facts.cells), 0),
       in_corral_(static_cast<size_t>(facts.cells), 0) {}
 
+void corral_deadlock::fill(const int32_t* b, int32_t start, int32_t value) {
+  // Every free cell reached through unlabelled ones, each listed once where labelled; a
+  // cell is written to the list in any case and kept only when it is entered.
+  int32_t* list = labelled_.data();
+  int32_t* label = label_.data();
+  size_t tail = labelled_count_;
+  label[start] = value;
+  list[tail++] = start;
+  for (size_t head = tail - 1; head < tail; ++head) {
+    const int32_t c = list[head];
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t n = c + dir_offset[d];
+      const int32_t in = (b[n] | label[n]) == 0;
+      label[n] |= -in & value;
+      list[tail] = n;
+      tail += static_cast<size_t>(in);
+    }
+  }
+  labelled_count_ = tail;
+  region_end_.push_back(static_cast<uint32_t>(tail));
+}
+
 bool corral_deadlock::dead(int32_t* b, int32_t moved, int32_t player) {
-  // Label the regions of free cells; the player's is 1.
-  std::fill(label_.begin(), label_.end(), 0);
-  label_fill(b, label_.data(), player, 1);
+  // Label the regions of free cells; the player's is 1. Only the labelled cells are cleared
+  // for the next call.
+  for (size_t i = 0; i < labelled_count_; ++i) label_[static_cast<size_t>(labelled_[i])] = 0;
+  labelled_count_ = 0;
+  region_end_.assign(1, 0);
+  fill(b, player, 1);
   int32_t next = 2;
   bool any_corral = false;
   // Corrals next to the moved box, or next to a box it touches: a move that closes a room
@@ -37,7 +63,7 @@ bool corral_deadlock::dead(int32_t* b, int32_t moved, int32_t player) {
     for (int32_t d = 0; d < 4; ++d) {
       const int32_t c = x + dir_offset[d];
       if (b[c] != CELL_FLOOR || label_[static_cast<size_t>(c)] != 0) continue;
-      label_fill(b, label_.data(), c, next++);
+      fill(b, c, next++);
       any_corral = true;
     }
   };
@@ -45,25 +71,33 @@ bool corral_deadlock::dead(int32_t* b, int32_t moved, int32_t player) {
   for (int32_t d = 0; d < 4; ++d)
     if (b[moved + dir_offset[d]] == CELL_BOX) label_around(moved + dir_offset[d]);
   if (!any_corral) return false;
+  // The player's region starts on its smallest cell, as the small search's zones do.
+  player_zone_ = *std::min_element(labelled_.begin(), labelled_.begin() + region_end_[1]);
+  static_assert(CELL_FLOOR == 0, "the fill takes free cells for zero");
   for (int32_t region = 2; region < next; ++region)
     if (corral_is_dead(b, region)) return true;
   return false;
 }
 
 bool corral_deadlock::corral_is_dead(int32_t* b, int32_t region) {
+  const int32_t* first = labelled_.data() + region_end_[static_cast<size_t>(region) - 1];
+  const int32_t* last = labelled_.data() + region_end_[static_cast<size_t>(region)];
   // The fence: boxes next to the corral's cells.
-  std::vector<uint16_t> fence;
-  bool all_on_goals = true;
-  for (int32_t c = 0; c < f_.cells; ++c) {
-    if (label_[static_cast<size_t>(c)] != region) continue;
-    for (int32_t d = 0; d < 4; ++d) {
-      const int32_t x = c + dir_offset[d];
-      if (b[x] != CELL_BOX || std::find(fence.begin(), fence.end(), x) != fence.end()) continue;
-      fence.push_back(static_cast<uint16_t>(x));
-      if (f_.goal_index[static_cast<size_t>(x)] < 0) all_on_goals = false;
+  std::vector<uint16_t>& fence = fence_;
+  auto fence_of = [&](const int32_t* from, const int32_t* to) {
+    fence.clear();
+    bool all_on_goals = true;
+    for (const int32_t* c = from; c < to; ++c) {
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t x = *c + dir_offset[d];
+        if (b[x] != CELL_BOX || std::find(fence.begin(), fence.end(), x) != fence.end()) continue;
+        fence.push_back(static_cast<uint16_t>(x));
+        if (f_.goal_index[static_cast<size_t>(x)] < 0) all_on_goals = false;
+      }
     }
-  }
-  if (fence.empty() || all_on_goals) return false;
+    return !fence.empty() && !all_on_goals;
+  };
+  if (!fence_of(first, last)) return false;
   // Every push the player can make on the fence must go into the corral.
   for (const uint16_t x : fence)
     for (int32_t d = 0; d < 4; ++d) {
@@ -75,19 +109,34 @@ bool corral_deadlock::corral_is_dead(int32_t* b, int32_t region) {
   // A box that touches both the fence and the player's region stands with the fence:
   // without it the player might walk in where it keeps him out. Any choice of boxes keeps
   // the verdict sound; these sharpen it at little cost.
-  const size_t own = fence.size();
-  for (size_t i = 0; i < own && fence.size() < FENCE_LIMIT; ++i)
-    for (int32_t d = 0; d < 4; ++d) {
-      const int32_t x = fence[i] + dir_offset[d];
-      if (b[x] != CELL_BOX || std::find(fence.begin(), fence.end(), x) != fence.end()) continue;
-      bool touches_player = false;
-      for (int32_t e = 0; e < 4 && !touches_player; ++e)
-        touches_player = label_[static_cast<size_t>(x + dir_offset[e])] == 1;
-      if (touches_player) fence.push_back(static_cast<uint16_t>(x));
-    }
+  auto widen = [&]() {
+    const size_t own = fence.size();
+    for (size_t i = 0; i < own && fence.size() < FENCE_LIMIT; ++i)
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t x = fence[i] + dir_offset[d];
+        if (b[x] != CELL_BOX || std::find(fence.begin(), fence.end(), x) != fence.end()) continue;
+        bool touches_player = false;
+        for (int32_t e = 0; e < 4 && !touches_player; ++e)
+          touches_player = label_[static_cast<size_t>(x + dir_offset[e])] == 1;
+        if (touches_player) fence.push_back(static_cast<uint16_t>(x));
+      }
+  };
+  widen();
+  if (fence.size() >= FENCE_LIMIT) {
+    // Where the limit may have cut the widening short, which boxes it took depends on their
+    // order: the fence again as a scan of the corral's cells in increasing order meets it.
+    std::vector<int32_t>& cells = corral_cells_;
+    cells.assign(first, last);
+    std::sort(cells.begin(), cells.end());
+    fence_of(cells.data(), cells.data() + cells.size());
+    widen();
+  }
   std::sort(fence.begin(), fence.end());
   ++searches_;
-  return !solve_reduced(fence, region);
+  for (const int32_t* c = first; c < last; ++c) in_corral_[static_cast<size_t>(*c)] = 1;
+  const bool solved = solve_reduced(fence, *std::min_element(first, last));
+  for (const int32_t* c = first; c < last; ++c) in_corral_[static_cast<size_t>(*c)] = 0;
+  return !solved;
 }
 
 // The player's zone on the small search's board, and whether his region meets the corral.
@@ -112,11 +161,9 @@ int32_t corral_deadlock::reduced_zone(int32_t player, bool* reaches_corral) {
   return zone;
 }
 
-bool corral_deadlock::solve_reduced(const std::vector<uint16_t>& start, int32_t region) {
+bool corral_deadlock::solve_reduced(const std::vector<uint16_t>& start, int32_t corral_zone) {
   const size_t k = start.size();
   const size_t stride = k + 1;
-  for (int32_t c = 0; c < f_.cells; ++c)
-    in_corral_[static_cast<size_t>(c)] = label_[static_cast<size_t>(c)] == region ? 1 : 0;
   pool_.clear();
   seen_.clear();
   auto hash_of = [&](const uint16_t* s) {
@@ -139,12 +186,10 @@ bool corral_deadlock::solve_reduced(const std::vector<uint16_t>& start, int32_t 
   };
 
   // The player stands where he is: the first free cell of his region.
-  std::vector<uint16_t> state(stride);
-  std::copy(start.begin(), start.end(), state.begin());
-  int32_t player = -1;
-  for (int32_t c = 0; c < f_.cells && player < 0; ++c)
-    if (label_[static_cast<size_t>(c)] == 1) player = c;
-  if (player < 0) return true;
+  std::vector<uint16_t>& state = state_;
+  state.assign(start.begin(), start.end());
+  state.push_back(0);
+  const int32_t player = player_zone_;
   place(state.data(), CELL_BOX);
   bool meets = false;
   state[k] = static_cast<uint16_t>(reduced_zone(player, &meets));
@@ -152,13 +197,10 @@ bool corral_deadlock::solve_reduced(const std::vector<uint16_t>& start, int32_t 
   place(state.data(), CELL_FLOOR);
   if (meets) return true;
 
-  std::vector<uint16_t> key(start);
+  std::vector<uint16_t>& key = key_;
+  key.assign(start.begin(), start.end());
   key.push_back(state[k]);
-  for (int32_t c = 0; c < f_.cells; ++c)
-    if (in_corral_[static_cast<size_t>(c)]) {
-      key.push_back(static_cast<uint16_t>(c));
-      break;
-    }
+  key.push_back(static_cast<uint16_t>(corral_zone));
   uint64_t key_hash = 0x51ed27;
   for (const uint16_t c : key) key_hash = (key_hash ^ position_store::cell_key(c)) * 0x100000001b3ull;
   const auto known = verdicts_.equal_range(key_hash);
@@ -174,18 +216,23 @@ bool corral_deadlock::solve_reduced(const std::vector<uint16_t>& start, int32_t 
 
   bool solved = false;
   bool open = false;  // a limit cut the search short
+  std::vector<uint16_t>& s = expanded_;
+  std::vector<uint16_t>& child = child_;
+  std::vector<int32_t>& region_cells = region_cells_;
   for (size_t at = 0; at < pool_.size() && !solved; at += stride) {
     if (seen_.size() >= static_cast<size_t>(node_limit_)) {
       open = true;
       break;
     }
-    std::vector<uint16_t> s(pool_.begin() + static_cast<std::ptrdiff_t>(at),
-                            pool_.begin() + static_cast<std::ptrdiff_t>(at + stride));
+    s.assign(pool_.begin() + static_cast<std::ptrdiff_t>(at), pool_.begin() + static_cast<std::ptrdiff_t>(at + stride));
     place(s.data(), CELL_BOX);
     // The player's region of this state, kept in mark_ while its pushes are tried.
     bool unused;
     reduced_zone(s[k], &unused);
-    std::vector<int32_t> region_cells = queue_;
+    region_cells.assign(queue_.begin(), queue_.end());
+    int32_t second = MAX_CELLS;  // the region's smallest cell but its zone s[k]
+    for (const int32_t c : region_cells)
+      if (c != s[k] && c < second) second = c;
     for (size_t i = 0; i < k && !solved; ++i) {
       const int32_t x = s[i];
       for (int32_t d = 0; d < 4 && !solved; ++d) {
@@ -196,17 +243,25 @@ bool corral_deadlock::solve_reduced(const std::vector<uint16_t>& start, int32_t 
         reduced_[static_cast<size_t>(x)] = CELL_FLOOR;
         reduced_[static_cast<size_t>(to)] = CELL_BOX;
         if (freeze_test(reduced_.data(), to) != 1) {
-          std::vector<uint16_t> child = s;
+          child.assign(s.begin(), s.end());
           child[i] = static_cast<uint16_t>(to);
           std::sort(child.begin(), child.begin() + static_cast<std::ptrdiff_t>(k));
           bool goals = true;
           for (size_t j = 0; j < k; ++j) goals = goals && f_.goal_index[child[j]] >= 0;
-          // A fresh fill on the child's board, with this state's marks put aside.
-          for (const int32_t c : region_cells) mark_[static_cast<size_t>(c)] = 0;
+          // The player steps onto x: his region follows from the state's where the push
+          // changes it only there, else a fresh fill on the child's board, with this state's
+          // marks put aside. The state's region meets no cell of the corral.
           bool reaches = false;
-          child[k] = static_cast<uint16_t>(reduced_zone(x, &reaches));
-          for (const int32_t c : queue_) mark_[static_cast<size_t>(c)] = 0;
-          for (const int32_t c : region_cells) mark_[static_cast<size_t>(c)] = 1;
+          const int32_t zone = zone_after_push(reduced_.data(), mark_.data(), x, to, s[k], second);
+          if (zone >= 0) {
+            child[k] = static_cast<uint16_t>(zone);
+            reaches = in_corral_[static_cast<size_t>(x)] != 0;
+          } else {
+            for (const int32_t c : region_cells) mark_[static_cast<size_t>(c)] = 0;
+            child[k] = static_cast<uint16_t>(reduced_zone(x, &reaches));
+            for (const int32_t c : queue_) mark_[static_cast<size_t>(c)] = 0;
+            for (const int32_t c : region_cells) mark_[static_cast<size_t>(c)] = 1;
+          }
           if (goals || reaches) solved = true;
           else add(child.data());
         }

@@ -26,8 +26,12 @@ class corral_deadlock {
   uint64_t remembered() const { return remembered_; }
 
  private:
+  // Labels the region of free cells of start with value and lists its cells.
+  void fill(const int32_t* b, int32_t start, int32_t value);
   bool corral_is_dead(int32_t* b, int32_t region);
-  bool solve_reduced(const std::vector<uint16_t>& boxes, int32_t region);
+  // The small search on the fence's boxes, the corral's cells marked in in_corral_ (its
+  // smallest cell given).
+  bool solve_reduced(const std::vector<uint16_t>& boxes, int32_t corral_zone);
   int32_t reduced_zone(int32_t player, bool* reaches_corral);
 
   const level_facts& f_;
@@ -35,6 +39,13 @@ class corral_deadlock {
   uint64_t searches_ = 0;
   uint64_t remembered_ = 0;
   std::vector<int32_t> label_;    // region of every free cell of the position, 0 elsewhere
+  std::vector<int32_t> labelled_;  // the labelled cells, region after region
+  size_t labelled_count_ = 0;  std::vector<uint32_t> region_end_;  // per label: where its cells end in labelled_
+  int32_t player_zone_ = 0;           // the player's region's smallest cell
+  std::vector<int32_t> corral_cells_;
+  std::vector<uint16_t> fence_;
+  std::vector<uint16_t> state_, key_, expanded_, child_;
+  std::vector<int32_t> region_cells_;
   std::vector<int32_t> reduced_;  // the small search's board
   std::vector<int32_t> mark_;
   std::vector<int32_t> queue_;

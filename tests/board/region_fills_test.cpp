@@ -182,6 +182,49 @@ TEST(RingSplits, ACellThatSplitsNoRingLeavesItsRegionWhole) {
   EXPECT_GT(checked, cut);
 }
 
+TEST(ZoneAfterPush, AnyAnswerIsTheFillsAndSomeAreGiven) {
+  // Every push of a box from the player's region: whenever an answer is given, the region
+  // after the push is the one before less the box's new cell and with its old one, and the
+  // answer its smallest cell, as a fill finds.
+  std::mt19937 rng(4471);
+  int32_t before[MAX_CELLS];
+  int answered = 0, refused = 0;
+  for (int round = 0; round < 150; ++round) {
+    setup_grid(random_rooms(rng, 7 + round % 3, 9 + round % 4, 18, 24));
+    for (int32_t x = 0; x < cell_count; ++x) {
+      if (board[x] != CELL_BOX) continue;
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t from = x - dir_offset[d], to = x + dir_offset[d];
+        if (board[from] != CELL_FLOOR || board[to] != CELL_FLOOR) continue;
+        std::memset(before, 0, sizeof before);
+        const int32_t zone = zone_fill(board, before, from);
+        int32_t second = MAX_CELLS;
+        for (int32_t c = 0; c < cell_count; ++c)
+          if (before[c] != 0 && c != zone && c < second) second = c;
+        board[x] = CELL_FLOOR;
+        board[to] = CELL_BOX;
+        const int32_t got = zone_after_push(board, before, x, to, zone, second);
+        std::memset(mark, 0, sizeof mark);
+        const int32_t filled = zone_fill(board, mark, x);
+        if (got >= 0) {
+          ++answered;
+          EXPECT_EQ(got, filled) << "round " << round << " box " << x << " to " << to;
+          for (int32_t c = 0; c < cell_count; ++c) {
+            const bool expected = c == x || (before[c] != 0 && c != to);
+            ASSERT_EQ(mark[c] != 0, expected) << "round " << round << " box " << x << " to " << to << " cell " << c;
+          }
+        } else {
+          ++refused;
+        }
+        board[to] = CELL_FLOOR;
+        board[x] = CELL_BOX;
+      }
+    }
+  }
+  EXPECT_GT(answered, 500);
+  EXPECT_GT(refused, 100);
+}
+
 TEST(DistanceFill, EnclosedStartHoldsOne) {
   setup_grid({
       "#####",
