@@ -20,11 +20,20 @@ constexpr size_t VERDICT_LIMIT = 1 << 18;
 corral_deadlock::corral_deadlock(const level_facts& facts, int32_t node_limit)
     : f_(facts),
       node_limit_(node_limit),
+      window_inside_(static_cast<size_t>(facts.cells), 0),
       label_(static_cast<size_t>(facts.cells), 0),
       labelled_(static_cast<size_t>(facts.cells) + 1, 0),
       reduced_(facts.floor),
       mark_(static_cast<size_t>(facts.cells), 0),
-      in_corral_(static_cast<size_t>(facts.cells), 0) {}
+      in_corral_(static_cast<size_t>(facts.cells), 0) {
+  const int32_t width = dir_offset[2];
+  for (int32_t k = 0; k < 25; ++k) window_offset_[static_cast<size_t>(k)] = (k / 5 - 2) * width + (k % 5 - 2);
+  const int32_t rows = facts.cells / width;
+  for (int32_t c = 0; c < facts.cells; ++c) {
+    const int32_t row = c / width, column = c % width;
+    window_inside_[static_cast<size_t>(c)] = row >= 2 && row + 2 < rows && column >= 2 && column + 2 < width;
+  }
+}
 
 void corral_deadlock::fill(const int32_t* b, int32_t start, int32_t value) {
   // Every free cell reached through unlabelled ones, each listed once where labelled; a
@@ -46,6 +55,35 @@ void corral_deadlock::fill(const int32_t* b, int32_t start, int32_t value) {
   }
   labelled_count_ = tail;
   region_end_.push_back(static_cast<uint32_t>(tail));
+}
+
+bool corral_deadlock::fences_nothing(const int32_t* b, int32_t moved) const {
+  // The free cells within two rows and two columns of the box as bits of a 5 x 5 window,
+  // filled from one beside the box by shifts.
+  if (!window_inside_[static_cast<size_t>(moved)]) return false;
+  constexpr uint32_t ALL = (1u << 25) - 1;
+  constexpr uint32_t FIRST_COLUMN = 0x108421u, LAST_COLUMN = FIRST_COLUMN << 4;
+  uint32_t free = 0;
+  for (int32_t k = 0; k < 25; ++k) free |= static_cast<uint32_t>(b[moved + window_offset_[static_cast<size_t>(k)]] == CELL_FLOOR) << k;
+  // Beside the box, as dir_offset: up, right, down, left.
+  constexpr int32_t beside[4] = {7, 13, 17, 11};
+  uint32_t seen = 0;
+  for (int32_t d = 0; d < 4 && seen == 0; ++d) seen = free & (1u << beside[d]);
+  if (seen == 0) return false;
+  for (;;) {
+    const uint32_t grown = (seen | ((seen << 1) & ~FIRST_COLUMN) | ((seen >> 1) & ~LAST_COLUMN) | (seen << 5) |
+                            (seen >> 5)) & free & ALL;
+    if (grown == seen) break;
+    seen = grown;
+  }
+  uint32_t wanted = 0;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t k = beside[d];
+    wanted |= 1u << k;
+    // A box beside the moved one: the cells beside it, the moved box's among them.
+    if (b[moved + dir_offset[d]] == CELL_BOX) wanted |= 1u << (k - 5) | 1u << (k + 5) | 1u << (k - 1) | 1u << (k + 1);
+  }
+  return (wanted & free & ~seen) == 0;
 }
 
 bool corral_deadlock::dead(int32_t* b, int32_t moved, int32_t player) {

@@ -22,6 +22,12 @@ class corral_deadlock {
   // dead. b is restored on return.
   bool dead(int32_t* b, int32_t moved, int32_t player);
 
+  // Board b after a box moved onto `moved`, the player beside it (he has just pushed it):
+  // true when every free cell next to the moved box, or next to a box it touches, is joined
+  // to the others within two steps of the box, so that none is fenced off from the player
+  // and dead() has no corral to judge. False says nothing.
+  bool fences_nothing(const int32_t* b, int32_t moved) const;
+
   uint64_t searches() const { return searches_; }
   uint64_t remembered() const { return remembered_; }
 
@@ -38,6 +44,10 @@ class corral_deadlock {
   int32_t node_limit_;
   uint64_t searches_ = 0;
   uint64_t remembered_ = 0;
+  // The cells within two rows and two columns of a cell, row after row, and whether they
+  // all lie on the board.
+  int32_t window_offset_[25];
+  std::vector<uint8_t> window_inside_;
   std::vector<int32_t> label_;    // region of every free cell of the position, 0 elsewhere
   std::vector<int32_t> labelled_;  // the labelled cells, region after region
   size_t labelled_count_ = 0;  std::vector<uint32_t> region_end_;  // per label: where its cells end in labelled_

@@ -585,7 +585,8 @@ int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t
       ++counts_.duplicates;
     } else if (!matching_.matches_moved(m.box, to)) {
       ++counts_.unmatched;
-    } else if (may_fence_corral(from, to, zone) && corral_.dead(board_.data(), to, zone)) {
+    } else if (!corral_.fences_nothing(board_.data(), to) && may_fence_corral(from, to, zone) &&
+               corral_.dead(board_.data(), to, zone)) {
       ++counts_.corrals;
     } else {
       const feature_values v = evaluate(regions, child_boxes_.data());

@@ -2,10 +2,13 @@
 // boxes, the goal matching and corral deadlocks.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "board/board_model.h"
+#include "board/region_fills.h"
 #include "feature_search/corral_deadlock.h"
 #include "feature_search/deadlock_tests.h"
 #include "feature_search/drawn_facts.h"
@@ -155,6 +158,53 @@ TEST(CorralDeadlock, OnlyCorralsBesideTheMovedBoxAreJudged) {
   EXPECT_FALSE(corral.dead(board, cell_at(3, 1), player_start));
   EXPECT_EQ(corral.searches(), 0u);
   EXPECT_TRUE(corral.dead(board, cell_at(3, 3), player_start));
+}
+
+TEST(CorralDeadlock, NothingFencedOnlyWhereTheCellsBesideAreThePlayers) {
+  // Every push on random rooms, the player left beside the box: whenever the window's fill
+  // says nothing is fenced, each free cell beside the box, or beside a box touching it, lies
+  // in the player's region as a fill of the whole board finds it.
+  std::mt19937 rng(9091);
+  int32_t mark[MAX_CELLS];
+  int nothing = 0, fenced = 0;
+  for (int round = 0; round < 200; ++round) {
+    setup_grid(random_rooms(rng, 9 + round % 4, 10 + round % 5, 16, 26));
+    level_facts f;
+    f.cells = cell_count;
+    f.floor.assign(board, board + cell_count);
+    for (int32_t& c : f.floor) c = c == CELL_WALL ? CELL_WALL : CELL_FLOOR;
+    f.goal_index.assign(static_cast<size_t>(cell_count), -1);
+    f.live.assign(static_cast<size_t>(cell_count), 1);
+    const corral_deadlock corral(f);
+    for (int32_t x = 0; x < cell_count; ++x) {
+      if (board[x] != CELL_BOX) continue;
+      for (int32_t d = 0; d < 4; ++d) {
+        const int32_t from = x - dir_offset[d], to = x + dir_offset[d];
+        if (board[from] != CELL_FLOOR || board[to] != CELL_FLOOR) continue;
+        board[x] = CELL_FLOOR;
+        board[to] = CELL_BOX;
+        std::memset(mark, 0, sizeof mark);
+        zone_fill(board, mark, x);
+        bool whole = true;
+        auto check = [&](int32_t c) { whole = whole && (board[c] != CELL_FLOOR || mark[c] != 0); };
+        for (int32_t e = 0; e < 4; ++e) {
+          const int32_t c = to + dir_offset[e];
+          check(c);
+          if (board[c] == CELL_BOX)
+            for (int32_t g = 0; g < 4; ++g) check(c + dir_offset[g]);
+        }
+        if (corral.fences_nothing(board, to)) {
+          EXPECT_TRUE(whole) << "round " << round << " box " << x << " to " << to;
+          ++nothing;
+        }
+        fenced += !whole;
+        board[to] = CELL_FLOOR;
+        board[x] = CELL_BOX;
+      }
+    }
+  }
+  EXPECT_GT(nothing, 1000);
+  EXPECT_GT(fenced, 200);
 }
 
 }  // namespace
