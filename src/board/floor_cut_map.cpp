@@ -20,7 +20,15 @@ int32_t floor_cut_map::build(const int32_t* board, int32_t cells) {
     label_[cell_at_[i]] = 0;
   }
   int32_t stack[MAX_CELLS];
-  int32_t next_dir[MAX_CELLS];
+  // Per cell on the stack: the directions of its free neighbours not yet looked at, the one
+  // it was entered from left out (opposite directions differ in their second bit). The top
+  // cell and its directions stay in locals.
+  uint32_t ways[MAX_CELLS];
+  const int32_t o[4] = {dir_offset[0], dir_offset[1], dir_offset[2], dir_offset[3]};
+  auto free_ways = [&](int32_t c) {
+    return static_cast<uint32_t>((board[c + o[0]] == 0 ? 1 : 0) | (board[c + o[1]] == 0 ? 2 : 0) |
+                                 (board[c + o[2]] == 0 ? 4 : 0) | (board[c + o[3]] == 0 ? 8 : 0));
+  };
   int32_t n = 0;
   int32_t region = 0;
   int32_t second = MAX_CELLS;
@@ -37,7 +45,8 @@ int32_t floor_cut_map::build(const int32_t* board, int32_t cells) {
     cell_at_[n] = c;
     if (c != root && c < second) second = c;
   };
-  // Cells are taken in increasing order, so each region's root is its smallest cell.
+  // Cells are taken in increasing order, so each region's root is its smallest cell. The
+  // order in which a cell's neighbours are taken shapes the tree, not the answers.
   for (root = 0; root < cells; ++root) {
     if (board[root] != 0 || order_[root] != 0) continue;
     ++region;
@@ -45,35 +54,44 @@ int32_t floor_cut_map::build(const int32_t* board, int32_t cells) {
     enter(root, -1);
     int32_t root_children = 0;
     int32_t depth = 0;
-    stack[depth] = root;
-    next_dir[depth] = 0;
-    ++depth;
-    while (depth > 0) {
-      const int32_t c = stack[depth - 1];
-      if (next_dir[depth - 1] < 4) {
-        const int32_t y = c + dir_offset[next_dir[depth - 1]++];
-        if (board[y] != 0) continue;
-        if (order_[y] == 0) {
-          enter(y, c);
-          stack[depth] = y;
-          next_dir[depth] = 0;
+    int32_t c = root;
+    uint32_t w = free_ways(root);
+    int32_t low = n;  // low_ of the top cell
+    for (;;) {
+      if (w != 0) {
+        const int32_t d = __builtin_ctz(w);
+        w &= w - 1;
+        const int32_t y = c + o[d];
+        const int32_t seen = order_[y];
+        if (seen == 0) {
+          low_[c] = low;
+          stack[depth] = c;
+          ways[depth] = w;
           ++depth;
-        } else if (y != parent_[c] && order_[y] < low_[c]) {
-          low_[c] = order_[y];
+          enter(y, c);
+          c = y;
+          w = free_ways(y) & ~(1u << (d ^ 2));
+          low = n;
+        } else if (seen < low) {
+          low = seen;
         }
         continue;
       }
+      low_[c] = low;
+      if (depth == 0) break;
       --depth;
-      const int32_t p = parent_[c];
-      if (p < 0) continue;
+      const int32_t p = stack[depth];
       if (p == root) {
         ++root_children;
-      } else if (low_[c] >= order_[p]) {
+      } else if (low >= order_[p]) {
         cut_[p] = 1;
       }
-      if (low_[c] < low_[p]) low_[p] = low_[c];
       size_[p] += size_[c];
       if (subtree_min_[c] < subtree_min_[p]) subtree_min_[p] = subtree_min_[c];
+      const int32_t parent_low = low_[p];
+      c = p;
+      w = ways[depth];
+      low = low < parent_low ? low : parent_low;
     }
     cut_[root] = root_children >= 2 ? 1 : 0;
     tree_min_[region] = root;
