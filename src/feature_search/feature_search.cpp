@@ -57,7 +57,9 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
       walk_pushes_(WALK_ENTRIES),
       walk_pieces_(WALK_ENTRIES),
       child_boxes_(static_cast<size_t>(facts.box_count())),
-      reach_dist_(static_cast<size_t>(facts.cells), -1) {
+      reach_dist_(static_cast<size_t>(facts.cells), -1),
+      reach_queue_(static_cast<size_t>(facts.cells)),
+      box_index_(static_cast<size_t>(facts.cells), -1) {
   queue_budget_ = static_cast<size_t>(store_.capacity()) * LIST_BYTES_PER_POSITION;
   int32_t on_goals = 0;
   for (const int32_t c : facts.start_boxes) on_goals += facts.goal_index[static_cast<size_t>(c)] >= 0 ? 1 : 0;
@@ -126,6 +128,7 @@ void feature_space_search::load(uint32_t p) {
   boxes_on_goals_ = 0;
   for (int32_t i = 0; i < f_.box_count(); ++i) {
     board_[boxes[i]] = CELL_BOX;
+    box_index_[boxes[i]] = i;
     if (f_.goal_index[boxes[i]] >= 0) ++boxes_on_goals_;
   }
   loaded_ = p;
@@ -202,12 +205,13 @@ void feature_space_search::boxes_reaching(int32_t goal, std::vector<std::pair<in
   // Pulls back from the goal over free cells, the player's cell needing only floor: a box
   // met where a pull would go could be pushed onto the goal in at least that many pushes.
   found.clear();
-  std::vector<int32_t>& dist = reach_dist_;
-  std::vector<int32_t>& queue = reach_queue_;
-  queue.clear();
-  queue.push_back(goal);
-  dist[static_cast<size_t>(goal)] = 0;
-  for (size_t head = 0; head < queue.size(); ++head) {
+  int32_t* dist = reach_dist_.data();
+  // Each cell is queued at most once.
+  int32_t* queue = reach_queue_.data();
+  size_t tail = 0;
+  queue[tail++] = goal;
+  dist[goal] = 0;
+  for (size_t head = 0; head < tail; ++head) {
     const int32_t x = queue[head];
     // A box is listed once, when first met; nothing is pulled on through it.
     if (board_[x] == CELL_BOX) {
@@ -216,28 +220,16 @@ void feature_space_search::boxes_reaching(int32_t goal, std::vector<std::pair<in
     }
     for (int32_t d = 0; d < 4; ++d) {
       const int32_t y = x + dir_offset[d];
-      if (board_[y] == CELL_WALL || board_[y + dir_offset[d]] == CELL_WALL) continue;
-      if (board_[y] == CELL_BOX) {
-        if (dist[static_cast<size_t>(y)] < 0) {
-          dist[static_cast<size_t>(y)] = dist[static_cast<size_t>(x)] + 1;
-          queue.push_back(y);
-        }
-        continue;
-      }
-      if (dist[static_cast<size_t>(y)] >= 0) continue;
-      dist[static_cast<size_t>(y)] = dist[static_cast<size_t>(x)] + 1;
-      queue.push_back(y);
+      if (board_[y] == CELL_WALL || board_[y + dir_offset[d]] == CELL_WALL || dist[y] >= 0) continue;
+      dist[y] = dist[x] + 1;
+      queue[tail++] = y;
     }
   }
-  const uint16_t* boxes = store_.boxes(loaded_);
-  const int32_t n = f_.box_count();
-  for (const int32_t c : queue) {
+  for (size_t k = 0; k < tail; ++k) {
+    const int32_t c = queue[k];
     const int32_t cell = c < 0 ? -1 - c : c;
-    if (c < 0) {
-      const int32_t i = static_cast<int32_t>(std::lower_bound(boxes, boxes + n, cell) - boxes);
-      found.emplace_back(dist[static_cast<size_t>(cell)], i);
-    }
-    dist[static_cast<size_t>(cell)] = -1;
+    if (c < 0) found.emplace_back(dist[cell], box_index_[static_cast<size_t>(cell)]);
+    dist[cell] = -1;
   }
 }
 

@@ -219,6 +219,7 @@ class feature_space_search {
   std::vector<std::pair<int32_t, int32_t>> reaching_;
   std::vector<int32_t> reach_dist_;
   std::vector<int32_t> reach_queue_;
+  std::vector<int32_t> box_index_;  // per cell: the loaded position's box there, by index
   int32_t loaded_regions_ = 0;
   std::vector<uint64_t> empty_goals_;
   std::vector<uint64_t> feature_empty_;  // the hotspot feature's
