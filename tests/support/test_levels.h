@@ -57,6 +57,26 @@ inline constexpr const char* MICROBAN_IV_98 =
     " ##############\n"
     "  ## # ## # ##\n";
 
+// Sven 42: 90 boxes, nearly all on goals, yet the whole program, on two cores, finds no
+// solution in 30 s: for a run that must still be searching when a test stops it.
+inline constexpr const char* SVEN_42 =
+    "###################\n"
+    "#                 #\n"
+    "# .$* * * * * * * #\n"
+    "#  * * * * * * *  #\n"
+    "# * * * * * * * * #\n"
+    "#  * * * * * * *  #\n"
+    "# * * * * * * * * #\n"
+    "#  * * * *@* * *  #\n"
+    "# * * * * * * * * #\n"
+    "#  * * * * * * *  #\n"
+    "# * * * * * * * * #\n"
+    "#  * * * * * * *  #\n"
+    "# * * * * * * * * #\n"
+    "#  * * * * * * *  #\n"
+    "#                 #\n"
+    "###################\n";
+
 // Microban 2: three boxes, not solved by the start's own box moves.
 inline constexpr const char* MICROBAN_2 =
     "######\n"

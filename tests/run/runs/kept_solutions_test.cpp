@@ -499,7 +499,7 @@ TEST_F(KeptSolutions, AFileThatAnotherRunHoldsIsRefusedAtOnce) {
 // run, and a run through another name of the file, are refused while the first goes on (in
 // its third level, which takes far longer than the test waits).
 TEST_F(ProgramRun, TwoRunsOnOneSolutionsFileNeverRunTogether) {
-  write_file("levels.txt", collection({LEVELS[0], LEVELS[1], {"Stalls", MICROBAN_IV_98, ""}, LEVELS[2]}));
+  write_file("levels.txt", collection({LEVELS[0], LEVELS[1], {"Stalls", SVEN_42, ""}, LEVELS[2]}));
   ASSERT_EQ(symlink("sols.sok", path("link.sok").c_str()), 0);
   run_result first;
   std::thread running([&] {
