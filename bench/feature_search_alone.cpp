@@ -5,8 +5,8 @@
 //                        [-nodes N] [-memory MB] [-v]
 //                        [-features MASK] [-advisors MASK] [-newest 0|1] [-lookahead K]
 //                        [-in-order 0|1] [-keep-start 0|1] [-player-plan 0|1]
-//                        [-clear-way-above PERCENT]
-// (the last eight change the chosen configuration, to measure a variant before it has a
+//                        [-clear-way-above PERCENT] [-partial-plan 0|1|2]
+// (the last nine change the chosen configuration, to measure a variant before it has a
 // place in the table).
 // The solution file gets the moves (replayed first) or nothing. With -v, standard error gets
 // the search's counts; with -nodes, standard output gets them too, with a checksum, so two
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   const char* out = nullptr;
   long seconds = 600, level = 0, config = 0, nodes = 0, memory_mb = 1900;
   long features = -1, advisors = -1, newest = -1, lookahead = -1, in_order = -1, keep_start = -1, player_plan = -1,
-       clear_way_above = -1;
+       clear_way_above = -1, partial_plan = -1;
   bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     else if (a == "-keep-start") keep_start = std::atol(argv[++i]);
     else if (a == "-player-plan") player_plan = std::atol(argv[++i]);
     else if (a == "-clear-way-above") clear_way_above = std::atol(argv[++i]);
+    else if (a == "-partial-plan") partial_plan = std::atol(argv[++i]);
     else ++i;  // options of the whole solver that do not apply here (-cores, -status)
   }
   if (in == nullptr || !put_file_level(in, level)) {
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     if (keep_start >= 0) c.plan_keeps_start = static_cast<int32_t>(keep_start);
     if (player_plan >= 0) c.plan_player_reach = static_cast<int32_t>(player_plan);
     if (clear_way_above >= 0) c.clear_way_above = static_cast<int32_t>(clear_way_above);
+    if (partial_plan >= 0) c.partial_plan = static_cast<int32_t>(partial_plan);
     status = feature_search::solve_level(c, static_cast<size_t>(memory_mb) << 20, &counts);
     if (status == STATUS_SOLVED && replay_check() != 1) status = STATUS_REPLAY_FAILED;
   } else if (read == STATUS_UNSOLVABLE) {

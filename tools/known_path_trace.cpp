@@ -3,6 +3,7 @@
 //   known_path_trace LEVELFILE SOLUTION [-level N|all] [-time S] [-nodes N] [-config K]
 //                    [-memory MB] [-jobs J] [-features MASK] [-advisors MASK] [-newest 0|1] [-lookahead K]
 //                    [-in-order 0|1] [-keep-start 0|1] [-player-plan K] [-clear-way-above PERCENT]
+//                    [-partial-plan 0|1|2]
 // SOLUTION is a file with one line of moves, or a solutions file whose entries are matched
 // to the collection's levels by their boards (as -from does); the options after -jobs change
 // the chosen configuration as feature_search_alone's do.
@@ -29,7 +30,9 @@
 //   plan order wrong from goal k  the known position after move d + 1 holds final boxes on
 //                                 goals that the plan's packed prefix does not count, its
 //                                 goal k (from 1) still empty: the packing feature stalls
-//                                 on the path (only with the in-order packing feature);
+//                                 on the path (only with the in-order packing feature; with
+//                                 a partial order of the goals, "at move d + 1": a final box
+//                                 on a goal whose predecessor is still empty);
 //   weight W                      move d + 1 would be made at weight W (the stored weight of
 //                                 the position after move d, plus the move's), heavier than
 //                                 any stored position made from that position's cell: the
@@ -83,7 +86,7 @@ struct trace_options {
   long nodes = 0;
   long jobs = 1;
   long features = -1, advisors = -1, newest = -1, lookahead = -1, in_order = -1, keep_start = -1,
-       player_plan = -1, clear_way_above = -1;
+       player_plan = -1, clear_way_above = -1, partial_plan = -1;
 };
 
 search_config chosen_config(const trace_options& o) {
@@ -97,6 +100,7 @@ search_config chosen_config(const trace_options& o) {
   if (o.keep_start >= 0) c.plan_keeps_start = static_cast<int32_t>(o.keep_start);
   if (o.player_plan >= 0) c.plan_player_reach = static_cast<int32_t>(o.player_plan);
   if (o.clear_way_above >= 0) c.clear_way_above = static_cast<int32_t>(o.clear_way_above);
+  if (o.partial_plan >= 0) c.partial_plan = static_cast<int32_t>(o.partial_plan);
   return c;
 }
 
@@ -246,7 +250,12 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
 
   // Through the search's eyes: a search object of its own, so the run's counts stay its own.
   feature_space_search prober(facts, plan, cfg, size_t{16} << 20);
-  const bool in_order = (cfg.features & FEATURE_PACKING) && cfg.packing_in_order;
+  const bool in_order = (cfg.features & FEATURE_PACKING) && (cfg.packing_in_order || cfg.partial_plan);
+  // With the partial order the packed count is the settled goals', and the plan's stall is a
+  // goal filled for good that waits on an empty predecessor.
+  goal_precedence precedence;
+  std::vector<uint64_t> filled;
+  if (cfg.partial_plan) make_goal_precedence(facts, plan, cfg.partial_plan, precedence);
   std::vector<int32_t> packed(static_cast<size_t>(m) + 1), final_goals(static_cast<size_t>(m) + 1, 0);
   std::vector<int32_t> path_weight(static_cast<size_t>(m) + 1, 0);
   std::vector<uint32_t> stored(static_cast<size_t>(m) + 1);
@@ -273,7 +282,8 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   stored[0] = search.find_stored(boxes[0], zones[0]);
   for (int32_t i = 0; i <= m; ++i) {
     for (const uint16_t c : boxes[static_cast<size_t>(i)]) b[c] = CELL_BOX;
-    packed[static_cast<size_t>(i)] = packed_prefix(plan, b.data());
+    packed[static_cast<size_t>(i)] =
+        cfg.partial_plan ? settled_goals(precedence, facts, b.data(), filled) : packed_prefix(plan, b.data());
     for (const uint16_t c : boxes[static_cast<size_t>(i)]) b[c] = facts.floor[c];
     for (const int32_t g : facts.goals)
       if (filled_at[static_cast<size_t>(g)] <= i) ++final_goals[static_cast<size_t>(i)];
@@ -350,7 +360,9 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   } else if (!block.empty()) {
     ends(block_kind, block);
   } else if (in_order && packed[static_cast<size_t>(next)] < final_goals[static_cast<size_t>(next)]) {
-    ends("plan order wrong", "plan order wrong from goal " + std::to_string(packed[static_cast<size_t>(next)] + 1));
+    ends("plan order wrong", cfg.partial_plan ? "plan order wrong at move " + std::to_string(next)
+                                              : "plan order wrong from goal " +
+                                                    std::to_string(packed[static_cast<size_t>(next)] + 1));
   } else if (cell_worked >= 0 && need > cell_worked) {
     ends("weight", "weight " + std::to_string(need));
   } else if (status == STATUS_STOPPED && rate < SLOW_RATE) {
@@ -373,13 +385,57 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   if (need >= 0)
     r.line += "; move " + std::to_string(next) + " at weight " + std::to_string(need) + ", its cell worked to " +
               std::to_string(cell_worked);
-  if (r.kind == "plan order wrong") {
+  if (r.kind == "plan order wrong" && cfg.partial_plan) {
+    // A goal filled for good by then that waits on an empty predecessor, and when the path
+    // fills that one.
+    for (const uint16_t c : boxes[static_cast<size_t>(next)]) b[c] = CELL_BOX;
+    filled_goals(precedence, facts, b.data(), filled);
+    for (const uint16_t c : boxes[static_cast<size_t>(next)]) b[c] = facts.floor[c];
+    for (int32_t x = 0; x < n; ++x) {
+      const int32_t gx = facts.goals[static_cast<size_t>(x)];
+      if (filled_at[static_cast<size_t>(gx)] > next || predecessors_filled(precedence, x, filled.data())) continue;
+      int32_t wait = -1;
+      for (int32_t a = 0; a < n; ++a) {
+        const int32_t ga = facts.goals[static_cast<size_t>(a)];
+        if (!precedence.precedes(a, x) || (filled[static_cast<size_t>(a >> 6)] >> (a & 63) & 1)) continue;
+        if (wait < 0 || filled_at[static_cast<size_t>(ga)] < filled_at[static_cast<size_t>(wait)]) wait = ga;
+      }
+      if (wait >= 0)
+        r.line += "; goal " + cell_name(gx) + ", filled for good at move " +
+                  std::to_string(filled_at[static_cast<size_t>(gx)]) + ", waits on " + cell_name(wait) +
+                  ", filled for good at move " + std::to_string(filled_at[static_cast<size_t>(wait)]);
+      break;
+    }
+  } else if (r.kind == "plan order wrong") {
     // The plan's goal that holds the packed prefix back, and when the path fills it.
     const int32_t g = plan.fill_order[static_cast<size_t>(packed[static_cast<size_t>(next)])];
     const bool at_start = std::binary_search(facts.start_boxes.begin(), facts.start_boxes.end(), g);
     r.line += "; the plan's goal " + std::to_string(packed[static_cast<size_t>(next)] + 1) + " " + cell_name(g) +
               (at_start ? ", full at the start," : "") + " filled for good at move " +
               std::to_string(filled_at[static_cast<size_t>(g)]);
+  }
+  {
+    // Pairs of the plan's order that the known path fills for good the other way round.
+    int32_t broken = 0;
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = i + 1; j < n; ++j)
+        broken += filled_at[static_cast<size_t>(plan.fill_order[static_cast<size_t>(i)])] >
+                          filled_at[static_cast<size_t>(plan.fill_order[static_cast<size_t>(j)])]
+                      ? 1
+                      : 0;
+    r.line += "; plan " + std::to_string(n * (n - 1) / 2) + " pairs, " + std::to_string(broken) + " broken by the path";
+  }
+  if (cfg.partial_plan) {
+    int32_t pairs = 0;
+    for (const uint64_t word : precedence.before) pairs += __builtin_popcountll(word);
+    // Pairs whose later goal the known path fills for good before the earlier one.
+    int32_t broken = 0;
+    for (int32_t a = 0; a < n; ++a)
+      for (int32_t x = 0; x < n; ++x)
+        if (precedence.precedes(a, x) && filled_at[static_cast<size_t>(facts.goals[static_cast<size_t>(a)])] >
+                                             filled_at[static_cast<size_t>(facts.goals[static_cast<size_t>(x)])])
+          ++broken;
+    r.line += "; precedence " + std::to_string(pairs) + " pairs, " + std::to_string(broken) + " broken by the path";
   }
   r.line += "; plan " + std::to_string(t1 - t0) + " ms";
   return r;
@@ -501,6 +557,7 @@ int main(int argc, char** argv) {
     else if (a == "-keep-start") o.keep_start = std::atol(v);
     else if (a == "-player-plan") o.player_plan = std::atol(v);
     else if (a == "-clear-way-above") o.clear_way_above = std::atol(v);
+    else if (a == "-partial-plan") o.partial_plan = std::atol(v);
     else {
       std::fprintf(stderr, "unknown option %s\n", argv[i - 1]);
       return 2;
@@ -511,7 +568,7 @@ int main(int argc, char** argv) {
                  "usage: known_path_trace LEVELFILE SOLUTION [-level N|all] [-time S] [-nodes N] [-config K] [-memory MB] "
                  "[-jobs J]\n"
                  "       [-features MASK] [-advisors MASK] [-newest 0|1] [-lookahead K] [-in-order 0|1] "
-                 "[-keep-start 0|1] [-player-plan K] [-clear-way-above PERCENT]\n");
+                 "[-keep-start 0|1] [-player-plan K] [-clear-way-above PERCENT] [-partial-plan 0|1|2]\n");
     return 2;
   }
   if (o.seconds <= 0) o.seconds = 10;

@@ -69,6 +69,10 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
   if (config_.features & (FEATURE_ROOMS | FEATURE_OUT_OF_PLAN) || config_.advisors & (ADVISOR_ROOMS | ADVISOR_OUT_OF_PLAN))
     build_feature_maps(facts, plan, config_.plan_lookahead, maps_);
   if (config_.advisors & ADVISOR_HOTSPOT || config_.features & FEATURE_HOTSPOTS) build_hot_cuts(facts, maps_);
+  if (config_.partial_plan) {
+    make_goal_precedence(facts, plan, config_.partial_plan, precedence_);
+    ready_cell_.assign(static_cast<size_t>(facts.cells), 0);
+  }
 }
 
 feature_space_search::~feature_space_search() {
@@ -102,7 +106,9 @@ feature_values feature_space_search::evaluate(int32_t regions, const uint16_t* b
   feature_values v;
   const int32_t n = f_.box_count();
   if (config_.features & FEATURE_PACKING) {
-    if (config_.packing_in_order) {
+    if (config_.partial_plan) {
+      v.packing = settled_goals(precedence_, f_, board_.data(), filled_goals_);
+    } else if (config_.packing_in_order) {
       v.packing = packed_prefix(plan_, board_.data());
     } else {
       for (int32_t i = 0; i < n; ++i) v.packing += f_.goal_index[boxes[i]] >= 0 ? 1 : 0;
@@ -120,6 +126,7 @@ void feature_space_search::load(uint32_t p) {
   if (loaded_ == p) return;
   mapped_ = NO_POSITION;
   way_found_for_ = NO_POSITION;
+  ready_for_ = NO_POSITION;
   if (loaded_ != NO_POSITION) {
     const uint16_t* old = store_.boxes(loaded_);
     for (int32_t i = 0; i < f_.box_count(); ++i) board_[old[i]] = CELL_FLOOR;
@@ -230,6 +237,20 @@ void feature_space_search::boxes_reaching(int32_t goal, std::vector<std::pair<in
     const int32_t cell = c < 0 ? -1 - c : c;
     if (c < 0) found.emplace_back(dist[cell], box_index_[static_cast<size_t>(cell)]);
     dist[cell] = -1;
+  }
+}
+
+void feature_space_search::mark_ready_goals() {
+  if (ready_for_ == loaded_) return;
+  ready_for_ = loaded_;
+  for (const int32_t g : ready_goals_) ready_cell_[static_cast<size_t>(g)] = 0;
+  ready_goals_.clear();
+  filled_goals(precedence_, f_, board_.data(), filled_goals_);
+  for (int32_t g = 0; g < precedence_.goals; ++g) {
+    const int32_t cell = f_.goals[static_cast<size_t>(g)];
+    if (board_[cell] != CELL_FLOOR || !predecessors_filled(precedence_, g, filled_goals_.data())) continue;
+    ready_goals_.push_back(cell);
+    ready_cell_[static_cast<size_t>(cell)] = 1;
   }
 }
 
@@ -384,25 +405,29 @@ bool feature_space_search::generate_advised_candidates(uint32_t p) {
     walk_by_bound(order, 1 - OPENED_ENOUGH, [this](const move& m) { return -opened_cells(m); });
   }
   if (config_.advisors & ADVISOR_PACKING) {
-    // The empty goals in the plan's order: the first that a walked box reaches is the one
-    // the advisor takes. A box off the goals goes before one on a goal, then the fewest
-    // pushes: boxes are walked by the pushes they would need with the others standing (the
-    // player anywhere), and those that need more than the best found cannot win.
+    // The empty goals in the plan's order (with the partial order, the ready ones first): the
+    // first that a walked box reaches is the one the advisor takes. A box off the goals goes
+    // before one on a goal, then the fewest pushes: boxes are walked by the pushes they would
+    // need with the others standing (the player anywhere), and those that need more than the
+    // best found cannot win.
     std::vector<std::pair<int32_t, int32_t>>& order = candidates_;
     std::vector<std::pair<int32_t, int32_t>>& reaching = reaching_;
-    for (const int32_t g : plan_.fill_order) {
-      if (board_[g] != CELL_FLOOR) continue;
-      boxes_reaching(g, reaching);
-      bool reached = false;
-      for (int32_t on_goal = 0; on_goal < 2 && !reached; ++on_goal) {
-        order.clear();
-        for (const auto& [lower, i] : reaching)
-          if ((f_.goal_index[boxes[i]] >= 0) == (on_goal != 0)) order.emplace_back(lower, i);
-        reached = walk_by_bound(order, INT32_MAX, [g](const move& m) { return m.to == g ? m.pushes : INT32_MAX; }) !=
-                  INT32_MAX;
+    if (config_.partial_plan) mark_ready_goals();
+    bool reached = false;
+    for (int32_t pass = 0; pass < (config_.partial_plan ? 2 : 1) && !reached; ++pass)
+      for (const int32_t g : plan_.fill_order) {
+        if (board_[g] != CELL_FLOOR) continue;
+        if (config_.partial_plan && (ready_cell_[static_cast<size_t>(g)] != 0) != (pass == 0)) continue;
+        boxes_reaching(g, reaching);
+        for (int32_t on_goal = 0; on_goal < 2 && !reached; ++on_goal) {
+          order.clear();
+          for (const auto& [lower, i] : reaching)
+            if ((f_.goal_index[boxes[i]] >= 0) == (on_goal != 0)) order.emplace_back(lower, i);
+          reached = walk_by_bound(order, INT32_MAX, [g](const move& m) { return m.to == g ? m.pushes : INT32_MAX; }) !=
+                    INT32_MAX;
+        }
+        if (reached) break;
       }
-      if (reached) break;
-    }
   }
   // The walked boxes' moves in the order a whole generation gives them, so that the
   // advisors choose as they would among all moves.
@@ -436,14 +461,17 @@ void feature_space_search::choose_advised() {
   };
   if (config_.advisors & ADVISOR_PACKING) {
     // A box onto the empty goal that comes first in the plan's order (the plan's next one
-    // when it can be reached): one off the goals before one that leaves a goal, then the
-    // one of fewest pushes.
+    // when it can be reached; with the partial order, a ready goal before any other): one off
+    // the goals before one that leaves a goal, then the one of fewest pushes.
     int32_t best = -1;
     int32_t best_rank = INT32_MAX;
     bool best_from_goal = true;
     int32_t best_pushes = INT32_MAX;
+    if (config_.partial_plan) mark_ready_goals();
     for (size_t m = 0; m < moves_.size(); ++m) {
-      const int32_t rank = plan_.rank[static_cast<size_t>(moves_[m].to)];
+      int32_t rank = plan_.rank[static_cast<size_t>(moves_[m].to)];
+      if (rank >= 0 && config_.partial_plan && !ready_cell_[static_cast<size_t>(moves_[m].to)])
+        rank += precedence_.goals;
       // A box walked round back onto its own goal fills nothing.
       if (rank < 0 || rank > best_rank || moves_[m].to == boxes[moves_[m].box]) continue;
       const bool from_goal = f_.goal_index[boxes[moves_[m].box]] >= 0;

@@ -11,6 +11,7 @@
 #include "feature_search/corral_deadlock.h"
 #include "feature_search/deadlock_tests.h"
 #include "feature_search/features.h"
+#include "feature_search/goal_precedence.h"
 #include "feature_search/level_facts.h"
 #include "feature_search/packing_plan.h"
 #include "feature_search/position_store.h"
@@ -151,6 +152,9 @@ class feature_space_search {
   // The boxes that might be pushed onto the empty goal with the others standing, each with
   // the fewest pushes it would need so (the player taken to be anywhere).
   void boxes_reaching(int32_t goal, std::vector<std::pair<int32_t, int32_t>>& found);
+  // With the partial order: the loaded position's empty goals whose predecessors are all
+  // filled, in ready_goals_ and flagged in ready_cell_.
+  void mark_ready_goals();
   void choose_advised();
   // Hotspots: the empty goals of the loaded position as bits; the boxes off the goals that
   // shut some of them off, by (minus that count, box), the most first; and the move among
@@ -179,6 +183,7 @@ class feature_space_search {
 
   const level_facts& f_;
   const packing_plan& plan_;
+  goal_precedence precedence_;  // with partial_plan only
   feature_maps maps_;
   std::vector<uint32_t> stamp_;
   uint32_t stamp_generation_ = 0;
@@ -222,6 +227,10 @@ class feature_space_search {
   std::vector<int32_t> box_index_;  // per cell: the loaded position's box there, by index
   int32_t loaded_regions_ = 0;
   std::vector<uint64_t> empty_goals_;
+  std::vector<uint64_t> filled_goals_;  // the partial order's scratch
+  std::vector<int32_t> ready_goals_;
+  std::vector<uint8_t> ready_cell_;
+  uint32_t ready_for_ = NO_POSITION;  // the position ready_goals_ are of
   std::vector<uint64_t> feature_empty_;  // the hotspot feature's
   std::vector<std::pair<int32_t, int32_t>> hot_order_;
 

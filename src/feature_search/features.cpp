@@ -27,10 +27,9 @@ int32_t floor_regions(const level_facts& f, const int32_t* b, int32_t player,
   return regions;
 }
 
-void build_feature_maps(const level_facts& f, const packing_plan& plan, int32_t lookahead,
-                        feature_maps& maps) {
-  maps.passage.assign(static_cast<size_t>(f.cells), -1);
-  maps.passages = 0;
+int32_t mark_passages(const level_facts& f, std::vector<int32_t>& passage) {
+  passage.assign(static_cast<size_t>(f.cells), -1);
+  int32_t passages = 0;
   auto open = [&](int32_t c) { return c >= 0 && c < f.cells && f.floor[static_cast<size_t>(c)] == CELL_FLOOR; };
   auto corridor = [&](int32_t c) {
     if (!open(c)) return false;
@@ -42,18 +41,25 @@ void build_feature_maps(const level_facts& f, const packing_plan& plan, int32_t 
   };
   std::vector<int32_t> queue;
   for (int32_t c = 0; c < f.cells; ++c) {
-    if (maps.passage[static_cast<size_t>(c)] >= 0 || !corridor(c)) continue;
-    const int32_t id = maps.passages++;
+    if (passage[static_cast<size_t>(c)] >= 0 || !corridor(c)) continue;
+    const int32_t id = passages++;
     queue.assign(1, c);
-    maps.passage[static_cast<size_t>(c)] = id;
+    passage[static_cast<size_t>(c)] = id;
     for (size_t head = 0; head < queue.size(); ++head)
       for (int32_t d = 0; d < 4; ++d) {
         const int32_t n = queue[head] + dir_offset[d];
-        if (maps.passage[static_cast<size_t>(n)] >= 0 || !corridor(n)) continue;
-        maps.passage[static_cast<size_t>(n)] = id;
+        if (passage[static_cast<size_t>(n)] >= 0 || !corridor(n)) continue;
+        passage[static_cast<size_t>(n)] = id;
         queue.push_back(n);
       }
   }
+  return passages;
+}
+
+void build_feature_maps(const level_facts& f, const packing_plan& plan, int32_t lookahead,
+                        feature_maps& maps) {
+  maps.passages = mark_passages(f, maps.passage);
+  std::vector<int32_t> queue;
 
   const int32_t n = static_cast<int32_t>(plan.fill_order.size());
   maps.lookahead = lookahead;

@@ -52,6 +52,10 @@ struct feature_maps {
 void build_feature_maps(const level_facts& facts, const packing_plan& plan, int32_t lookahead,
                         feature_maps& maps);
 
+// The passages between rooms (feature_maps::passage): per cell its passage or -1; returns
+// how many.
+int32_t mark_passages(const level_facts& facts, std::vector<int32_t>& passage);
+
 // The hotspot table of maps (hot_words, hot_cut).
 void build_hot_cuts(const level_facts& facts, feature_maps& maps);
 

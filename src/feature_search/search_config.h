@@ -37,6 +37,13 @@ struct search_config {
   // The packing feature: 1 the goals filled from the start of the plan's order, 0 every box
   // on a goal.
   int32_t packing_in_order = 1;
+  // The packing feature and advisor by a partial order of the goals (goal_precedence.h) in
+  // place of the plan's total one: the feature counts the filled goals whose predecessors
+  // are all filled, the advisor fills a goal whose predecessors are. 0: the plan's order;
+  // 1: a goal before those that, filled, shut it off from every start box;
+  // 2: the first, and the plan's order among the goals of each room. The advisor takes the
+  // ready goals in the plan's order, then the others.
+  int32_t partial_plan = 0;
   // 1: the packing plan keeps the goals filled at the start early in its order.
   int32_t plan_keeps_start = 1;
   // The packing plan and the player: 0 boxes pulled off as if he were wherever a pull needs

@@ -9,6 +9,16 @@
 
 using Grid = std::vector<std::string>;
 
+// Three goals at the closed end of a corridor, which opens into a room on the right.
+inline const Grid kCorridor = {
+    "#######",
+    "#...  #",
+    "####  #",
+    "#@$$$ #",
+    "#     #",
+    "#######",
+};
+
 // The grid laid out as the level read (setup_grid) and the search's facts of it.
 inline feature_search::level_facts facts_of(const Grid& rows) {
   setup_grid(rows);

@@ -15,16 +15,6 @@ using namespace feature_search;
 
 namespace {
 
-// Three goals at the closed end of a corridor, which opens into a room on the right.
-const Grid kCorridor = {
-    "#######",
-    "#...  #",
-    "####  #",
-    "#@$$$ #",
-    "#     #",
-    "#######",
-};
-
 class PackingPlan : public ::testing::Test {
  protected:
   void SetUp() override {

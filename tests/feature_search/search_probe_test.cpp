@@ -26,15 +26,17 @@ std::vector<uint16_t> boxes_of(const position_store& store, uint32_t p, int32_t 
 TEST(SearchProbe, SeesTheStoredChildrenAsTheSearchMadeThem) {
   set_deadline_in_ms(600 * 1000);  // a sanitized build under load takes about a minute
   for (const char* level : {MICROBAN_IV_98, MICROBAN_2, TWO_BOXES}) {
-    // The table's first and third, and the first with every advisor and feature on.
-    for (const int32_t k : {0, 2, 4}) {
+    // The table's first and third, the first with every advisor and feature on, and the
+    // first with the goals filled by each partial order.
+    for (const int32_t k : {0, 2, 4, 5, 6}) {
       SCOPED_TRACE(std::string(level) + "configuration " + std::to_string(k));
       ASSERT_EQ(load_level(level), STATUS_OK);
       level_facts facts;
       packing_plan plan;
       ASSERT_TRUE(read_level_facts(facts));
-      search_config config = configuration(k);
-      if (k >= SEARCH_CONFIG_COUNT) {
+      search_config config = configuration(k < SEARCH_CONFIG_COUNT ? k : 0);
+      if (k > SEARCH_CONFIG_COUNT) config.partial_plan = k == 5 ? PRECEDENCE_SHUT_OFF : PRECEDENCE_PLAN_BY_ROOM;
+      if (k == SEARCH_CONFIG_COUNT) {
         config.advisors |= ADVISOR_HOTSPOT | ADVISOR_OPENER;
         config.features |= FEATURE_HOTSPOTS;
       }
