@@ -82,6 +82,9 @@ TEST_F(ProgramRun, LevelSolvesTheNthLevelOfACollection) {
     const run_result plain = run(args);
     EXPECT_TRUE(plain.exited);
     EXPECT_EQ(plain.exit_code, 0);
+    // The threads race, so a second run may find a shorter solution and say it replaces
+    // the first: the told run starts from no solutions file.
+    unlink(path("sol.txt").c_str());
     std::vector<std::string> told = args;
     told.insert(told.end(), {"-v", "-status"});
     const run_result r = run(told);

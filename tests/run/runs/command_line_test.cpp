@@ -703,6 +703,8 @@ TEST_F(ProgramRun, EachEndingHasItsLineWithVerboseAndItsCodeWithStatus) {
     expect_clean_exit(plain);
     EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), static_cast<long>(c.lines) - 1);
     EXPECT_EQ(plain.out, "");
+    // A second run may find a shorter solution and say it replaces the first.
+    unlink(path("sol.txt").c_str());
     args.push_back("-v");
     args.push_back("-status");
     const run_result r = run(args);
