@@ -64,6 +64,7 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
   int32_t on_goals = 0;
   for (const int32_t c : facts.start_boxes) on_goals += facts.goal_index[static_cast<size_t>(c)] >= 0 ? 1 : 0;
   if (on_goals * 100 > config_.clear_way_above * facts.box_count()) config_.advisors |= ADVISOR_CLEAR_WAY;
+  min_on_goals_ = config_.extra_off_goals < 0 ? 0 : on_goals - config_.extra_off_goals;
   rest_pool_ = reinterpret_cast<stored_move*>(reserve_area(memory_bytes));
   if (rest_pool_ != nullptr) rest_room_ = memory_bytes / sizeof(stored_move);
   if (config_.features & (FEATURE_ROOMS | FEATURE_OUT_OF_PLAN) || config_.advisors & (ADVISOR_ROOMS | ADVISOR_OUT_OF_PLAN))
@@ -584,7 +585,9 @@ int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t
   board_[from] = CELL_FLOOR;
   board_[to] = CELL_BOX;
   const int32_t on_goals = boxes_on_goals_ - (f_.goal_index[from] >= 0 ? 1 : 0) + (f_.goal_index[to] >= 0 ? 1 : 0);
-  if (freezes_off_goal(board_.data(), to)) {
+  if (on_goals < min_on_goals_) {
+    ++counts_.capped;
+  } else if (freezes_off_goal(board_.data(), to)) {
     ++counts_.frozen;
   } else {
     // The child's boxes, still in increasing order.
@@ -802,21 +805,6 @@ std::vector<box_move> feature_space_search::solution() const {
   }
   std::reverse(path.begin(), path.end());
   return path;
-}
-
-int32_t solve_level(const search_config& config, size_t memory_bytes, search_counts* counts) {
-  level_facts facts;
-  if (!read_level_facts(facts)) return STATUS_NO_SOLUTION;
-  packing_plan plan;
-  if (!make_packing_plan(facts, plan, config.plan_keeps_start != 0, config.plan_player_reach)) return STATUS_STOPPED;
-  feature_space_search search(facts, plan, config, memory_bytes);
-  const int32_t status = search.run();
-  if (counts != nullptr) *counts = search.counts();
-  if (status != STATUS_SOLVED) return status;
-  reset_writer();
-  for (const box_move& m : search.solution())
-    if (write_box_move(m.to, m.player, m.from) != 1) return STATUS_NO_SOLUTION;
-  return STATUS_SOLVED;
 }
 
 }  // namespace feature_search

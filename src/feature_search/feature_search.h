@@ -34,6 +34,7 @@ struct search_counts {
   uint64_t frozen = 0;       // children dead by a frozen box off a goal
   uint64_t unmatched = 0;    // children dead by the goal matching
   uint64_t corrals = 0;      // children dead by a corral
+  uint64_t capped = 0;       // children with more boxes off the goals than the cap allows
   uint64_t corral_searches = 0;
   uint64_t advised = 0;      // moves an advisor proposed
   uint64_t cycles = 0;       // passes over the feature cells
@@ -222,6 +223,7 @@ class feature_space_search {
   std::vector<uint32_t> advised_by_;  // per entry of advised_: the advisors' bits
   std::vector<uint16_t> child_boxes_;
   std::vector<std::pair<int32_t, int32_t>> reaching_;
+  int32_t min_on_goals_ = 0;
   std::vector<int32_t> reach_dist_;
   std::vector<int32_t> reach_queue_;
   std::vector<int32_t> box_index_;  // per cell: the loaded position's box there, by index
@@ -245,6 +247,16 @@ class feature_space_search {
   size_t queued_bytes_ = 0;
   size_t queue_budget_ = 0;
 };
+
+// Adds one run's counts to a sum (the most cells and the best packing of either).
+void add_counts(search_counts& sum, const search_counts& c);
+
+// The searches kept to few boxes off the goals that a configuration puts first on a level
+// that starts nearly packed, one after another while none solves; their counts are added to
+// `counts`. STATUS_SOLVED with the box moves in `path`, STATUS_STOPPED by the stop flag or
+// the run's clock, or STATUS_NO_SOLUTION: the search without the cap goes on.
+int32_t run_capped_stages(const level_facts& facts, const packing_plan& plan, const search_config& config,
+                          size_t memory_bytes, search_counts& counts, std::vector<box_move>& path);
 
 // The whole search on the level as read (the board model's globals): facts, plan and
 // search; on success the moves are written into solution_text by the box path writer.
