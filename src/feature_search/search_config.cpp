@@ -7,7 +7,9 @@ namespace {
 // Each entry solves levels the others do not on the development set's large levels: the
 // plan that keeps the start's packed goals or not, two features or all four. The first
 // solves the most of them alone: 59 of the 245 of 27 to 64 boxes at 10 s with the clear-way
-// advisor on the levels that start more than half packed, 55 without.
+// advisor on the levels that start more than half packed, 55 without; at 30 s, 85 with the
+// stages kept to few boxes off the goals on those that start more than 80 % packed, 71
+// without.
 search_config table_entry(int32_t k) {
   search_config c;
   c.id = k;
@@ -21,9 +23,10 @@ search_config table_entry(int32_t k) {
       // A level that starts mostly packed is solved by clearing the loose box's way.
       c.clear_way_above = 50;
       // One that starts nearly packed is first searched with one, then two, boxes off the
-      // goals beyond the start's.
+      // goals beyond the start's, each for 40 % of the time left.
       c.capped_above = 80;
       c.capped_stages = 2;
+      c.capped_share = 40;
       break;
     case 2:
       c.features = all_features;
