@@ -64,7 +64,6 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
   int32_t on_goals = 0;
   for (const int32_t c : facts.start_boxes) on_goals += facts.goal_index[static_cast<size_t>(c)] >= 0 ? 1 : 0;
   if (on_goals * 100 > config_.clear_way_above * facts.box_count()) config_.advisors |= ADVISOR_CLEAR_WAY;
-  start_on_goals_ = on_goals;
   min_on_goals_ = config_.extra_off_goals < 0 ? 0 : on_goals - config_.extra_off_goals;
   rest_pool_ = reinterpret_cast<stored_move*>(reserve_area(memory_bytes));
   if (rest_pool_ != nullptr) rest_room_ = memory_bytes / sizeof(stored_move);
@@ -586,8 +585,7 @@ int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t
   board_[from] = CELL_FLOOR;
   board_[to] = CELL_BOX;
   const int32_t on_goals = boxes_on_goals_ - (f_.goal_index[from] >= 0 ? 1 : 0) + (f_.goal_index[to] >= 0 ? 1 : 0);
-  const int32_t off = f_.box_count() - on_goals;
-  if (on_goals < min_on_goals_ || (config_.extra_off_path >= 0 && off > ph.least_off + config_.extra_off_path)) {
+  if (on_goals < min_on_goals_) {
     ++counts_.capped;
   } else if (freezes_off_goal(board_.data(), to)) {
     ++counts_.frozen;
@@ -616,8 +614,7 @@ int32_t feature_space_search::make_child(uint32_t parent, const move& m, int32_t
     } else {
       const feature_values v = evaluate(regions, child_boxes_.data());
       position_header h{hash, parent, weight, 0, static_cast<uint16_t>(from), static_cast<uint16_t>(to),
-                        static_cast<uint16_t>(zone), static_cast<uint16_t>(zone),
-                        static_cast<uint16_t>(std::min<int32_t>(ph.least_off, off))};
+                        static_cast<uint16_t>(zone), static_cast<uint16_t>(zone)};
       h.cell = cell_for(v);
       if (lists_full()) {
         memory_full_ = true;
@@ -765,9 +762,8 @@ int32_t feature_space_search::run_loop() {
   const int32_t regions = floor_regions(f_, board_.data(), f_.player, mark_, &zone);
   const feature_values v = evaluate(regions, start.data());
   for (const int32_t c : f_.start_boxes) board_[c] = CELL_FLOOR;
-  position_header h{hash, NO_POSITION, 0, 0, 0, 0, static_cast<uint16_t>(f_.player), static_cast<uint16_t>(zone), 0};
+  position_header h{hash, NO_POSITION, 0, 0, 0, 0, static_cast<uint16_t>(f_.player), static_cast<uint16_t>(zone)};
   h.cell = cell_for(v);
-  h.least_off = static_cast<uint16_t>(f_.box_count() - start_on_goals_);
   const uint32_t root = store_.add(h, start.data());
   ++counts_.positions;
   counts_.best_packing = v.packing;

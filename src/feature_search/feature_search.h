@@ -223,7 +223,6 @@ class feature_space_search {
   std::vector<uint32_t> advised_by_;  // per entry of advised_: the advisors' bits
   std::vector<uint16_t> child_boxes_;
   std::vector<std::pair<int32_t, int32_t>> reaching_;
-  int32_t start_on_goals_ = 0;
   int32_t min_on_goals_ = 0;
   std::vector<int32_t> reach_dist_;
   std::vector<int32_t> reach_queue_;

@@ -16,7 +16,6 @@ struct position_header {
   uint16_t to;
   uint16_t player;    // where the player stands after the move
   uint16_t zone;      // the smallest cell of his region
-  uint16_t least_off; // the fewest boxes off the goals of a position on its path
 };
 
 constexpr uint32_t NO_POSITION = UINT32_MAX;

@@ -62,9 +62,6 @@ struct search_config {
   int32_t clear_way_above = 100;
   // Boxes off the goals a position may have beyond the start's; -1: any number.
   int32_t extra_off_goals = -1;
-  // Boxes off the goals a position may have beyond the fewest of a position on its path;
-  // -1: any number.
-  int32_t extra_off_path = -1;
   // On a level that starts with more than `capped_above` percent of its boxes on goals
   // (100: never), searches that allow 1, 2, ... up to `capped_stages` boxes off the goals
   // beyond the start's go first, then the search without the cap. Each stage has

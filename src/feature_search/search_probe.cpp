@@ -26,7 +26,7 @@ uint32_t feature_space_search::load_aside(const std::vector<uint16_t>& boxes, in
   for (const uint16_t c : boxes) board_[c] = CELL_FLOOR;
   uint64_t hash = 0;
   for (const uint16_t c : boxes) hash ^= position_store::cell_key(c);
-  const position_header h{hash, NO_POSITION, 0, 0, 0, 0, static_cast<uint16_t>(player), static_cast<uint16_t>(*zone), 0};
+  const position_header h{hash, NO_POSITION, 0, 0, 0, 0, static_cast<uint16_t>(player), static_cast<uint16_t>(*zone)};
   const uint32_t p = store_.put_aside(h, boxes.data());
   if (p != NO_POSITION) load(p);
   return p;
