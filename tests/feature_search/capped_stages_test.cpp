@@ -84,7 +84,7 @@ TEST_F(CappedStages, StagesHandOnAndLoseNoSolvableLevel) {
   search_config config = configuration(0);
   config.capped_above = 0;
   config.capped_stages = 2;
-  int32_t checked = 0, solvable = 0;
+  int32_t checked = 0, solvable = 0, packed_start = 0;
   for (uint64_t seed = 1; checked < LEVELS && seed < 100 * LEVELS; ++seed) {
     const std::string level = generate_level(seed).text;
     if (load_level(level) != STATUS_OK) continue;
@@ -92,6 +92,7 @@ TEST_F(CappedStages, StagesHandOnAndLoseNoSolvableLevel) {
     if (!ref.read) continue;
     ++checked;
     solvable += ref.solvable;
+    packed_start += level.find_first_of("*") != std::string::npos ? 1 : 0;
     solution_text[0] = '\0';
     const int32_t status = solve_level(config, MEMORY_BYTES);
     EXPECT_EQ(status, ref.solvable ? STATUS_SOLVED : STATUS_NO_SOLUTION) << "seed " << seed << "\n" << level;
@@ -111,6 +112,7 @@ TEST_F(CappedStages, StagesHandOnAndLoseNoSolvableLevel) {
   }
   EXPECT_EQ(checked, LEVELS);
   EXPECT_GT(solvable, LEVELS / 4);
+  EXPECT_GT(packed_start, LEVELS / 4) << "too few levels where the caps bind";
 }
 
 // A stage cut short by its share hands on: on a level that needs 4 positions, a limit of 10
