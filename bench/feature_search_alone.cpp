@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   long seconds = 600, level = 0, config = 0, nodes = 0, memory_mb = 1900;
   long features = -1, advisors = -1, newest = -1, lookahead = -1, in_order = -1, keep_start = -1, player_plan = -1,
        clear_way_above = -1, partial_plan = -1, extra_off = -2, capped_above = -1,
-       capped_stages = -1, capped_share = -1;
+       capped_stages = -1;
   bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -71,7 +71,6 @@ int main(int argc, char** argv) {
     else if (a == "-extra-off-goals") extra_off = std::atol(argv[++i]);
     else if (a == "-capped-above") capped_above = std::atol(argv[++i]);
     else if (a == "-capped-stages") capped_stages = std::atol(argv[++i]);
-    else if (a == "-capped-share") capped_share = std::atol(argv[++i]);
     else ++i;  // options of the whole solver that do not apply here (-cores, -status)
   }
   if (in == nullptr || !put_file_level(in, level)) {
@@ -102,7 +101,6 @@ int main(int argc, char** argv) {
     if (extra_off >= -1) c.extra_off_goals = static_cast<int32_t>(extra_off);
     if (capped_above >= 0) c.capped_above = static_cast<int32_t>(capped_above);
     if (capped_stages >= 0) c.capped_stages = static_cast<int32_t>(capped_stages);
-    if (capped_share >= 0) c.capped_share = static_cast<int32_t>(capped_share);
     status = feature_search::solve_level(c, static_cast<size_t>(memory_mb) << 20, &counts);
     if (status == STATUS_SOLVED && replay_check() != 1) status = STATUS_REPLAY_FAILED;
   } else if (read == STATUS_UNSOLVABLE) {

@@ -199,21 +199,19 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   if (!make_packing_plan(facts, plan, cfg.plan_keeps_start != 0, cfg.plan_player_reach))
     return ends("plan cut off", "plan cut off");
   const int64_t t1 = clock_ms();
-  // The stages kept to few boxes off the goals come first, as in the whole search; the
-  // search traced below is the one without the cap, in the time they leave.
+  // The searches kept to few boxes off the goals take turns with it, as in the whole
+  // search; the one traced below is the search without the cap.
   const size_t memory = static_cast<size_t>(o.memory_mb) << 20;
   const std::clock_t c1 = std::clock();
   search_counts counts;
-  std::vector<box_move> staged_path;
-  const int32_t staged = run_capped_stages(facts, plan, cfg, memory, counts, staged_path);
-  search_config final_cfg = cfg;
-  if (cfg.node_limit > 0) final_cfg.node_limit = std::max<int64_t>(1, cfg.node_limit - static_cast<int64_t>(counts.positions));
-  feature_space_search search(facts, plan, final_cfg, memory);
-  const int32_t status = staged != STATUS_NO_SOLUTION ? staged : search.run();
-  const bool by_stage = staged == STATUS_SOLVED;
+  std::vector<box_move> found_path;
+  search_config main_cfg = cfg;
+  if (capped_searches(facts, cfg) > 0) main_cfg.node_limit = 0;
+  feature_space_search search(facts, plan, main_cfg, main_search_bytes(facts, cfg, memory));
+  const int32_t status = run_in_turns(facts, plan, cfg, memory, search, counts, found_path);
+  const bool by_stage = status == STATUS_SOLVED && !search.solved();
   const double seconds = static_cast<double>(clock_ms() - t1) / 1000.0;
   const double cpu = static_cast<double>(std::clock() - c1) / CLOCKS_PER_SEC;
-  add_counts(counts, search.counts());
   const double rate = cpu > 0 ? static_cast<double>(counts.positions) / cpu : 0.0;
 
   // Heaviest weight of a stored position made from each cell: how far the search worked it.
@@ -346,7 +344,7 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
 
   // The summary: the search's end, the path's, and the first cause.
   const bool node_limit = o.nodes > 0 && static_cast<int64_t>(counts.positions) >= o.nodes;
-  const char* ended = by_stage                   ? "solved by a stage kept to few boxes off the goals"
+  const char* ended = by_stage                   ? "solved by a search kept to few boxes off the goals"
                       : status == STATUS_SOLVED    ? "solved"
                       : search.memory_full()     ? "memory full"
                       : status == STATUS_STOPPED ? "stopped by time"

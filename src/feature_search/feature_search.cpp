@@ -742,42 +742,49 @@ int32_t feature_space_search::process(const entry& e) {
   return STATUS_OK;
 }
 
-int32_t feature_space_search::run() {
-  const int32_t status = run_loop();
+int32_t feature_space_search::run(uint64_t pause_at) {
+  const int32_t status = run_loop(pause_at);
   counts_.corral_searches = corral_.searches();
   return status;
 }
 
-int32_t feature_space_search::run_loop() {
-  if (!store_.ready()) return STATUS_NO_SOLUTION;
-  bool solved = true;
-  for (const int32_t c : f_.start_boxes) solved = solved && f_.goal_index[static_cast<size_t>(c)] >= 0;
-  if (solved) return STATUS_SOLVED;
-  // The start position.
-  std::vector<uint16_t> start(f_.start_boxes.begin(), f_.start_boxes.end());
-  uint64_t hash = 0;
-  for (const int32_t c : f_.start_boxes) hash ^= position_store::cell_key(c);
-  for (const int32_t c : f_.start_boxes) board_[c] = CELL_BOX;
-  int32_t zone;
-  const int32_t regions = floor_regions(f_, board_.data(), f_.player, mark_, &zone);
-  const feature_values v = evaluate(regions, start.data());
-  for (const int32_t c : f_.start_boxes) board_[c] = CELL_FLOOR;
-  position_header h{hash, NO_POSITION, 0, 0, 0, 0, static_cast<uint16_t>(f_.player), static_cast<uint16_t>(zone)};
-  h.cell = cell_for(v);
-  const uint32_t root = store_.add(h, start.data());
-  ++counts_.positions;
-  counts_.best_packing = v.packing;
-  push_entry(h.cell, root, 0, 0);
+int32_t feature_space_search::run_loop(uint64_t pause_at) {
+  if (!started_) {
+    started_ = true;
+    if (!store_.ready()) return STATUS_NO_SOLUTION;
+    bool solved = true;
+    for (const int32_t c : f_.start_boxes) solved = solved && f_.goal_index[static_cast<size_t>(c)] >= 0;
+    if (solved) return STATUS_SOLVED;
+    // The start position.
+    std::vector<uint16_t> start(f_.start_boxes.begin(), f_.start_boxes.end());
+    uint64_t hash = 0;
+    for (const int32_t c : f_.start_boxes) hash ^= position_store::cell_key(c);
+    for (const int32_t c : f_.start_boxes) board_[c] = CELL_BOX;
+    int32_t zone;
+    const int32_t regions = floor_regions(f_, board_.data(), f_.player, mark_, &zone);
+    const feature_values v = evaluate(regions, start.data());
+    for (const int32_t c : f_.start_boxes) board_[c] = CELL_FLOOR;
+    position_header h{hash, NO_POSITION, 0, 0, 0, 0, static_cast<uint16_t>(f_.player), static_cast<uint16_t>(zone)};
+    h.cell = cell_for(v);
+    const uint32_t root = store_.add(h, start.data());
+    ++counts_.positions;
+    counts_.best_packing = v.packing;
+    push_entry(h.cell, root, 0, 0);
+    ++counts_.cycles;
+  }
+  if (ended_ != STATUS_OK) return ended_;
 
   const int64_t limit = config_.node_limit > 0 ? config_.node_limit : INT64_MAX;
   for (;;) {
-    bool any = false;
-    ++counts_.cycles;
-    for (uint32_t c = 0; c < cell_lists_.size(); ++c) {
+    // A pass over the cells, from where a pause left it.
+    for (uint32_t c = next_cell_; c < cell_lists_.size(); ++c) {
       std::vector<entry>& list = cell_lists_[c];
       if (list.empty()) continue;
-      any = true;
-      if (search_must_stop()) return STATUS_STOPPED;
+      pass_found_ = true;
+      if (search_must_stop()) {
+        next_cell_ = c;
+        return STATUS_STOPPED;
+      }
       int32_t r = NOTHING_TAKEN;
       while (r == NOTHING_TAKEN && !cell_lists_[c].empty()) {
         // The cell's list may move as the children are filed.
@@ -787,12 +794,19 @@ int32_t feature_space_search::run_loop() {
         taken.pop_back();
         r = process(e);
       }
-      if (r != STATUS_OK && r != NOTHING_TAKEN) return r;
-      if (static_cast<int64_t>(counts_.positions) >= limit) return STATUS_NO_SOLUTION;
+      if (r != STATUS_OK && r != NOTHING_TAKEN) return ended_ = r;
+      if (static_cast<int64_t>(counts_.positions) >= limit) return ended_ = STATUS_NO_SOLUTION;
+      if (counts_.positions >= pause_at) {
+        next_cell_ = c + 1;
+        return SEARCH_PAUSED;
+      }
     }
     counts_.corral_searches = corral_.searches();
     if (on_cycle) on_cycle(*this);
-    if (!any) return STATUS_NO_SOLUTION;
+    if (!pass_found_) return ended_ = STATUS_NO_SOLUTION;
+    next_cell_ = 0;
+    pass_found_ = false;
+    ++counts_.cycles;
   }
 }
 

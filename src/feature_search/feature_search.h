@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/status_codes.h"
 #include "board/floor_cut_map.h"
 #include "feature_search/clear_way.h"
 #include "feature_search/corral_deadlock.h"
@@ -25,6 +26,9 @@ struct box_move {
   int32_t to;
   int32_t player;
 };
+
+// What run() returns when it pauses; no status of the whole program has this value.
+constexpr int32_t SEARCH_PAUSED = -2;
 
 struct search_counts {
   uint64_t positions = 0;    // stored
@@ -60,13 +64,16 @@ class feature_space_search {
   feature_space_search& operator=(const feature_space_search&) = delete;
 
   // STATUS_SOLVED, STATUS_NO_SOLUTION (every move made, or the memory full) or
-  // STATUS_STOPPED (the stop flag or the clock).
-  int32_t run();
+  // STATUS_STOPPED (the stop flag or the clock); SEARCH_PAUSED once `pause_at` positions
+  // are stored, after which a further call goes on where it left off.
+  int32_t run(uint64_t pause_at = UINT64_MAX);
 
   // The box moves from the start to the solved position, after STATUS_SOLVED.
   std::vector<box_move> solution() const;
   const search_counts& counts() const { return counts_; }
   bool memory_full() const { return memory_full_; }
+  // Whether this search reached the solved position.
+  bool solved() const { return solved_ != NO_POSITION; }
 
   // Called once per pass over the cells, for traces.
   std::function<void(const feature_space_search&)> on_cycle;
@@ -180,7 +187,7 @@ class feature_space_search {
   feature_values evaluate(int32_t regions, const uint16_t* boxes);
   int32_t process(const entry& e);
   int32_t take_one_rest_move(const entry& e);
-  int32_t run_loop();
+  int32_t run_loop(uint64_t pause_at);
 
   const level_facts& f_;
   const packing_plan& plan_;
@@ -224,6 +231,12 @@ class feature_space_search {
   std::vector<uint16_t> child_boxes_;
   std::vector<std::pair<int32_t, int32_t>> reaching_;
   int32_t min_on_goals_ = 0;
+  // Where the loop stands between calls of run().
+  bool started_ = false;
+  int32_t ended_ = STATUS_OK;  // STATUS_OK while it may go on
+  uint32_t next_cell_ = 0;
+  bool pass_found_ = false;    // the pass has met a cell with work
+
   std::vector<int32_t> reach_dist_;
   std::vector<int32_t> reach_queue_;
   std::vector<int32_t> box_index_;  // per cell: the loaded position's box there, by index
@@ -251,12 +264,19 @@ class feature_space_search {
 // Adds one run's counts to a sum (the most cells and the best packing of either).
 void add_counts(search_counts& sum, const search_counts& c);
 
-// The searches kept to few boxes off the goals that a configuration puts first on a level
-// that starts nearly packed, one after another while none solves; their counts are added to
-// `counts`. STATUS_SOLVED with the box moves in `path`, STATUS_STOPPED by the stop flag or
-// the run's clock, or STATUS_NO_SOLUTION: the search without the cap goes on.
-int32_t run_capped_stages(const level_facts& facts, const packing_plan& plan, const search_config& config,
-                          size_t memory_bytes, search_counts& counts, std::vector<box_move>& path);
+// The searches kept to 1, 2, ... boxes off the goals beyond the start's that a
+// configuration runs beside its whole search on this level (0 when it starts no more than
+// `capped_above` percent packed), and the memory the whole search then has of the run's.
+int32_t capped_searches(const level_facts& facts, const search_config& config);
+size_t main_search_bytes(const level_facts& facts, const search_config& config, size_t memory_bytes);
+
+// Runs `main`, the whole search, in turns with the capped searches, each storing a few
+// thousand positions a turn (the config's node limit holds for all together), until one
+// solves (its box moves in `path`), the run stops, or every one has ended. All their counts
+// are added to `counts`.
+int32_t run_in_turns(const level_facts& facts, const packing_plan& plan, const search_config& config,
+                     size_t memory_bytes, feature_space_search& main, search_counts& counts,
+                     std::vector<box_move>& path);
 
 // The whole search on the level as read (the board model's globals): facts, plan and
 // search; on success the moves are written into solution_text by the box path writer.

@@ -22,11 +22,10 @@ search_config table_entry(int32_t k) {
       c.advisors = all_advisors;
       // A level that starts mostly packed is solved by clearing the loose box's way.
       c.clear_way_above = 50;
-      // One that starts nearly packed is first searched with one, then two, boxes off the
-      // goals beyond the start's, each for 40 % of the time left.
+      // One that starts nearly packed is searched beside it with one, and with two, boxes
+      // off the goals beyond the start's.
       c.capped_above = 80;
       c.capped_stages = 2;
-      c.capped_share = 40;
       break;
     case 2:
       c.features = all_features;

@@ -64,12 +64,9 @@ struct search_config {
   int32_t extra_off_goals = -1;
   // On a level that starts with more than `capped_above` percent of its boxes on goals
   // (100: never), searches that allow 1, 2, ... up to `capped_stages` boxes off the goals
-  // beyond the start's go first, then the search without the cap. Each stage has
-  // `capped_share` percent of the time left when it starts (of the positions left, under a
-  // limit of positions) and hands on when it ends without a solution.
+  // beyond the start's take turns with the search without the cap.
   int32_t capped_above = 100;
   int32_t capped_stages = 0;
-  int32_t capped_share = 25;
   // Stored positions at most; 0: as many as the memory allows.
   int64_t node_limit = 0;
 };

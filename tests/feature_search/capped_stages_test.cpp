@@ -76,11 +76,9 @@ TEST_F(CappedStages, EveryStoredPositionKeepsWithinTheCap) {
   EXPECT_GT(pruned, 0);  // the cap cut something on these levels
 }
 
-// With the stages on every level, each level the exhaustive search solves is still solved:
-// a stage that ends without a solution hands on, at last to the search without the cap.
-// Under a limit of positions the stages share it, and a run is the same from one time to
-// the next.
-TEST_F(CappedStages, StagesHandOnAndLoseNoSolvableLevel) {
+// With the capped searches on every level, each level the exhaustive search solves is still
+// solved, and under a limit of positions a run is the same from one time to the next.
+TEST_F(CappedStages, TurnsLoseNoSolvableLevel) {
   search_config config = configuration(0);
   config.capped_above = 0;
   config.capped_stages = 2;
@@ -115,27 +113,22 @@ TEST_F(CappedStages, StagesHandOnAndLoseNoSolvableLevel) {
   EXPECT_GT(packed_start, LEVELS / 4) << "too few levels where the caps bind";
 }
 
-// A stage cut short by its share hands on: on a level that needs 4 positions, a limit of 10
-// leaves the two capped stages 2 each, too few, and the search without the cap solves it.
-TEST_F(CappedStages, AStageCutShortByItsShareHandsOn) {
-  const char* level = PACKED_LEVELS[0];
+// On a board of 90 boxes, all but one on goals, the searches kept to one and to two boxes
+// off the goals make every move they may within a few dozen positions and drop out; the
+// whole search has the rest of the limit, which all of them together keep to, as one search
+// does: each ends its turn after the cell that reaches it.
+TEST_F(CappedStages, EndedSearchesDropOutAndTheLimitHoldsForAll) {
+  ASSERT_EQ(load_level(SVEN_42), STATUS_TOO_MANY_BOXES);
+  level_facts facts;
+  ASSERT_TRUE(read_level_facts(facts));
+  ASSERT_EQ(capped_searches(facts, configuration(0)), 2);
   search_config config = configuration(0);
-  config.capped_above = 0;
-  config.capped_stages = 2;
-  config.capped_share = 25;
+  config.node_limit = 10000;
   search_counts counts;
-  ASSERT_EQ(load_level(level), STATUS_OK);
-  ASSERT_EQ(solve_level(config, MEMORY_BYTES, &counts), STATUS_SOLVED);
-  ASSERT_EQ(counts.positions, 4u);  // the first stage alone solves it
-  config.node_limit = 10;
-  ASSERT_EQ(load_level(level), STATUS_OK);
-  solution_text[0] = '\0';
-  EXPECT_EQ(solve_level(config, MEMORY_BYTES, &counts), STATUS_SOLVED);
-  EXPECT_TRUE(independent_replay(level, solution_text));
-  EXPECT_EQ(counts.positions, 2u + 2u + 4u);
-  config.node_limit = 7;  // the last search has 3: too few
-  ASSERT_EQ(load_level(level), STATUS_OK);
   EXPECT_EQ(solve_level(config, MEMORY_BYTES, &counts), STATUS_NO_SOLUTION);
+  EXPECT_GE(counts.positions, 10000u);
+  EXPECT_LT(counts.positions, 10000u + 300u);
+  EXPECT_GT(counts.capped, 0u);
 }
 
 }  // namespace
