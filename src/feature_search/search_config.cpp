@@ -7,9 +7,9 @@ namespace {
 // Each entry solves levels the others do not on the development set's large levels: the
 // plan that keeps the start's packed goals or not, two features or all four. The first
 // solves the most of them alone: 59 of the 245 of 27 to 64 boxes at 10 s with the clear-way
-// advisor on the levels that start more than half packed, 55 without; at 30 s, 85 with the
-// stages kept to few boxes off the goals on those that start more than 80 % packed, 71
-// without.
+// advisor on the levels that start more than half packed, 55 without; at 30 s, 82 with the
+// searches kept to few boxes off the goals in turns beside it on those that start more than
+// 80 % packed, 71 without.
 search_config table_entry(int32_t k) {
   search_config c;
   c.id = k;
