@@ -26,7 +26,7 @@ constexpr int32_t LEVELS = 40;
 constexpr int32_t LEVELS = 150;
 #endif
 
-class CappedStages : public ::testing::Test {
+class CappedSearches : public ::testing::Test {
  protected:
   void SetUp() override {
     stop_flag = STOP_NONE;
@@ -50,7 +50,7 @@ const char* const PACKED_LEVELS[] = {
     SVEN_42,
 };
 
-TEST_F(CappedStages, EveryStoredPositionKeepsWithinTheCap) {
+TEST_F(CappedSearches, EveryStoredPositionKeepsWithinTheCap) {
   int32_t pruned = 0;
   for (const char* level : PACKED_LEVELS) {
     SCOPED_TRACE(level);
@@ -78,7 +78,7 @@ TEST_F(CappedStages, EveryStoredPositionKeepsWithinTheCap) {
 
 // With the capped searches on every level, each level the exhaustive search solves is still
 // solved, and under a limit of positions a run is the same from one time to the next.
-TEST_F(CappedStages, TurnsLoseNoSolvableLevel) {
+TEST_F(CappedSearches, TurnsLoseNoSolvableLevel) {
   search_config config = configuration(0);
   config.capped_above = 0;
   config.capped_stages = 2;
@@ -117,7 +117,7 @@ TEST_F(CappedStages, TurnsLoseNoSolvableLevel) {
 // off the goals make every move they may within a few dozen positions and drop out; the
 // whole search has the rest of the limit, which all of them together keep to, as one search
 // does: each ends its turn after the cell that reaches it.
-TEST_F(CappedStages, EndedSearchesDropOutAndTheLimitHoldsForAll) {
+TEST_F(CappedSearches, EndedSearchesDropOutAndTheLimitHoldsForAll) {
   ASSERT_EQ(load_level(SVEN_42), STATUS_TOO_MANY_BOXES);
   level_facts facts;
   ASSERT_TRUE(read_level_facts(facts));
