@@ -62,6 +62,7 @@
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "feature_search/feature_search.h"
+#include "feature_search/searches_in_turns.h"
 #include "run/files/collection_levels.h"
 #include "run/files/level_input.h"
 #include "run/portfolio/solve_driver.h"
@@ -201,15 +202,12 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
   const int64_t t1 = clock_ms();
   // The searches kept to few boxes off the goals take turns with it, as in the whole
   // search; the one traced below is the search without the cap.
-  const size_t memory = static_cast<size_t>(o.memory_mb) << 20;
   const std::clock_t c1 = std::clock();
-  search_counts counts;
-  std::vector<box_move> found_path;
-  search_config main_cfg = cfg;
-  if (capped_searches(facts, cfg) > 0) main_cfg.node_limit = 0;
-  feature_space_search search(facts, plan, main_cfg, main_search_bytes(facts, cfg, memory));
-  const int32_t status = run_in_turns(facts, plan, cfg, memory, search, counts, found_path);
-  const bool by_stage = status == STATUS_SOLVED && !search.solved();
+  searches_in_turns searches(facts, plan, cfg, static_cast<size_t>(o.memory_mb) << 20);
+  const int32_t status = searches.run();
+  const feature_space_search& search = searches.whole();
+  const search_counts counts = searches.counts();
+  const bool by_capped = status == STATUS_SOLVED && !search.solved();
   const double seconds = static_cast<double>(clock_ms() - t1) / 1000.0;
   const double cpu = static_cast<double>(std::clock() - c1) / CLOCKS_PER_SEC;
   const double rate = cpu > 0 ? static_cast<double>(counts.positions) / cpu : 0.0;
@@ -344,7 +342,7 @@ level_result trace_level(const std::string& moves, const trace_options& o, bool 
 
   // The summary: the search's end, the path's, and the first cause.
   const bool node_limit = o.nodes > 0 && static_cast<int64_t>(counts.positions) >= o.nodes;
-  const char* ended = by_stage                   ? "solved by a search kept to few boxes off the goals"
+  const char* ended = by_capped                  ? "solved by a search kept to few boxes off the goals"
                       : status == STATUS_SOLVED    ? "solved"
                       : search.memory_full()     ? "memory full"
                       : status == STATUS_STOPPED ? "stopped by time"

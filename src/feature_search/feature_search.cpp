@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "analysis/box_path_writer.h"
 #include "base/move_string.h"
 #include "base/run_state.h"
 #include "base/status_codes.h"
@@ -61,8 +60,7 @@ feature_space_search::feature_space_search(const level_facts& facts, const packi
       reach_queue_(static_cast<size_t>(facts.cells)),
       box_index_(static_cast<size_t>(facts.cells), -1) {
   queue_budget_ = static_cast<size_t>(store_.capacity()) * LIST_BYTES_PER_POSITION;
-  int32_t on_goals = 0;
-  for (const int32_t c : facts.start_boxes) on_goals += facts.goal_index[static_cast<size_t>(c)] >= 0 ? 1 : 0;
+  const int32_t on_goals = facts.start_boxes_on_goals();
   if (on_goals * 100 > config_.clear_way_above * facts.box_count()) config_.advisors |= ADVISOR_CLEAR_WAY;
   min_on_goals_ = config_.extra_off_goals < 0 ? 0 : on_goals - config_.extra_off_goals;
   rest_pool_ = reinterpret_cast<stored_move*>(reserve_area(memory_bytes));

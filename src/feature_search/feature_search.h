@@ -261,23 +261,6 @@ class feature_space_search {
   size_t queue_budget_ = 0;
 };
 
-// Adds one run's counts to a sum (the most cells and the best packing of either).
-void add_counts(search_counts& sum, const search_counts& c);
-
-// The searches kept to 1, 2, ... boxes off the goals beyond the start's that a
-// configuration runs beside its whole search on this level (0 when it starts no more than
-// `capped_above` percent packed), and the memory the whole search then has of the run's.
-int32_t capped_searches(const level_facts& facts, const search_config& config);
-size_t main_search_bytes(const level_facts& facts, const search_config& config, size_t memory_bytes);
-
-// Runs `main`, the whole search, in turns with the capped searches, each storing a few
-// thousand positions a turn (the config's node limit holds for all together), until one
-// solves (its box moves in `path`), the run stops, or every one has ended. All their counts
-// are added to `counts`.
-int32_t run_in_turns(const level_facts& facts, const packing_plan& plan, const search_config& config,
-                     size_t memory_bytes, feature_space_search& main, search_counts& counts,
-                     std::vector<box_move>& path);
-
 // The whole search on the level as read (the board model's globals): facts, plan and
 // search; on success the moves are written into solution_text by the box path writer.
 // Returns the search's status (STATUS_NO_SOLUTION also for a level it cannot take).

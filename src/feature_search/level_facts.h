@@ -26,6 +26,11 @@ struct level_facts {
     return reach.data() + static_cast<size_t>(cell) * static_cast<size_t>(goal_words);
   }
   int32_t box_count() const { return static_cast<int32_t>(start_boxes.size()); }
+  int32_t start_boxes_on_goals() const {
+    int32_t n = 0;
+    for (const int32_t c : start_boxes) n += goal_index[static_cast<size_t>(c)] >= 0 ? 1 : 0;
+    return n;
+  }
 };
 
 // From the board model's globals; false when boxes and goals differ in number.

@@ -10,6 +10,7 @@
 #include "base/status_codes.h"
 #include "board/board_model.h"
 #include "feature_search/feature_search.h"
+#include "feature_search/searches_in_turns.h"
 #include "oracle/level_generator.h"
 #include "oracle/reference_search.h"
 #include "support/test_levels.h"
@@ -120,8 +121,10 @@ TEST_F(CappedSearches, TurnsLoseNoSolvableLevel) {
 TEST_F(CappedSearches, EndedSearchesDropOutAndTheLimitHoldsForAll) {
   ASSERT_EQ(load_level(SVEN_42), STATUS_TOO_MANY_BOXES);
   level_facts facts;
+  packing_plan plan;
   ASSERT_TRUE(read_level_facts(facts));
-  ASSERT_EQ(capped_searches(facts, configuration(0)), 2);
+  ASSERT_TRUE(make_packing_plan(facts, plan));
+  ASSERT_EQ(searches_in_turns(facts, plan, configuration(0), MEMORY_BYTES).capped(), 2);
   search_config config = configuration(0);
   config.node_limit = 10000;
   search_counts counts;
